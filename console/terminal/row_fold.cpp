@@ -1,5 +1,7 @@
 #include "console/terminal/row_fold.hpp"
 
+#include <algorithm>
+
 namespace tally {
 
 namespace {
@@ -41,12 +43,25 @@ bool RowFoldable(const CellImage& cells, int row) {
   return RowShowsNothing(cells, row) || RowRepeatsNeighbour(cells, row);
 }
 
+namespace {
+
+// How well a row can be spared: 2 when the row beside it shows the same (a
+// repeat loses nothing at all), 1 when it shows nothing, 0 otherwise.
+int Spareness(const CellImage& cells, int row) {
+  if (row < 1 || row > kLastFoldable) return 0;
+  if (RowRepeatsNeighbour(cells, row)) return 2;
+  return RowShowsNothing(cells, row) ? 1 : 0;
+}
+
+}  // namespace
+
 int FoldedRow(const CellImage& cells, int current) {
-  if (RowFoldable(cells, current)) return current;
+  int best = 0;
+  for (int row = 1; row <= kLastFoldable; ++row) best = std::max(best, Spareness(cells, row));
+  if (best == 0) return 1;
+  if (Spareness(cells, current) == best) return current;
   for (int row = kLastFoldable; row >= 1; --row)
-    if (RowShowsNothing(cells, row)) return row;
-  for (int row = kLastFoldable; row >= 1; --row)
-    if (RowRepeatsNeighbour(cells, row)) return row;
+    if (Spareness(cells, row) == best) return row;
   return 1;
 }
 

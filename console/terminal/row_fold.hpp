@@ -20,13 +20,14 @@ bool RowShowsNothing(const CellImage& cells, int row);
 // Every cell, character and attribute, the same as in the row above or the
 // row below.
 bool RowRepeatsNeighbour(const CellImage& cells, int row);
-// A row that can be folded away without losing what it shows.
+// A row that can be folded away without losing what it shows: row 1 to 24
+// that shows nothing or repeats a neighbour.
 bool RowFoldable(const CellImage& cells, int row);
 
-// The row to fold: `current` (0 for none yet) as long as it can still be
-// folded, so that nothing moves while a screen stands; otherwise the row
-// nearest the bottom (24 up to 1) that shows nothing, then the one nearest
-// the bottom that repeats a neighbour; and row 1 when there is neither.
+// The row to fold. A row that repeats its neighbour is spared best, then a
+// row that shows nothing; among the rows spared best, `current` (0 for none
+// yet) stays, so that nothing moves while a screen stands, and otherwise
+// the one nearest the bottom (24 up to 1). Row 1 when no row can be spared.
 int FoldedRow(const CellImage& cells, int current);
 
 }  // namespace tally

@@ -221,10 +221,15 @@ int TerminalPlatform::GameRowAt(int terminal_row) const {
 }
 
 void TerminalPlatform::ChooseFold() {
-  const int fold = lines_ < kRows ? FoldedRow(cells_, fold_row_) : 0;
+  // The choice is kept up at every size, so that the row folded at 24 rows
+  // does not depend on what sizes the window had meanwhile.
+  fold_choice_ = FoldedRow(cells_, fold_choice_);
+  const int fold = lines_ < kRows ? fold_choice_ : 0;
   if (fold == fold_row_) return;
   fold_row_ = fold;
+  // Every row moves: the whole screen is drawn anew, the terminal cleared.
   drawn_valid_ = false;
+  clearok(curscr, TRUE);
 }
 
 void TerminalPlatform::UpdateSize() {

@@ -148,6 +148,7 @@ class TerminalPlatform final : public ScreenDevice,
   int lines_ = 0, columns_ = 0;
   int top_ = 0, left_ = 0;  // where the 80x25 cells start on the terminal
   int fold_row_ = 0;        // the row folded away on 24 rows, else 0
+  int fold_choice_ = 0;     // the row that would be folded
   bool cursor_hidden_own_ = false;  // the cursor was hidden over the terminal's own screen
   termios shell_modes_{};
   bool shell_modes_saved_ = false;

@@ -66,8 +66,10 @@ TEST(RowFold, TheRulesOnSmallScreens) {
     CellImage image = FullImage();
     Put(image, 5, 3, "row 4");
     cases.push_back({"a row that repeats its neighbour", image, 0, 5});
+    Put(image, 20, 3, "      ");
+    cases.push_back({"a repeat before a blank row", image, 20, 5});
     Put(image, 5, 3, "row 4", 0x31);
-    cases.push_back({"the same text in another colour is not a repeat", image, 0, 1});
+    cases.push_back({"the same text in another colour is not a repeat: the blank row", image, 5, 20});
   }
   {
     CellImage image = FullImage();
@@ -172,14 +174,13 @@ class FoldWatcher final : public KeyboardDevice, public ClockDevice {
     if (play_screen) {
       EXPECT_TRUE(fold == 1 || fold == 24) << "row " << fold << " of the play screen\n" << machine_.Dump();
     }
-    // Nothing moves while the folded row stays as it was.
+    // Nothing moves while a screen stands: with only the message line
+    // changed (a prompt, typed digits), the fold stays where it was.
     if (fold_ != 0 && fold != fold_) {
       bool same = true;
-      for (int column = 1; column <= 80; ++column)
-        same = same && image[static_cast<std::size_t>((fold_ - 1) * 80 + column - 1)] ==
-                           last_[static_cast<std::size_t>((fold_ - 1) * 80 + column - 1)];
-      EXPECT_FALSE(same && fold_ != 1) << "the fold moved from row " << fold_ << " to " << fold
-                                       << " with its row unchanged\n" << machine_.Dump();
+      for (std::size_t k = 0; k < 24 * 80; ++k) same = same && image[k] == last_[k];
+      EXPECT_FALSE(same) << "the fold moved from row " << fold_ << " to " << fold << " as only row 25 changed\n"
+                         << machine_.Dump();
     }
     fold_ = fold;
     last_ = image;
