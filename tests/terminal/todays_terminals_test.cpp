@@ -335,6 +335,12 @@ TEST_F(TodaysTerminals, WithoutAnAudioDeviceARefusalRingsTheBellAndTheShuffleDoe
   ASSERT_TRUE(tmux.WaitForText(25, kPlacement, 30)) << Screen();
   usleep(200000);
   EXPECT_EQ(tmux.Display("#{window_bell_flag}"), "0") << "the shuffle's tones are silent";
+  // With a mouse the 5 places the card at once, with the melody.
+  tmux.SendKeys({"5"});
+  ASSERT_TRUE(tmux.WaitFor([&] { return CardShownAt(5); })) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kPlacement)) << Screen();
+  usleep(200000);
+  EXPECT_EQ(tmux.Display("#{window_bell_flag}"), "0") << "the melody is silent";
   tmux.SendKeys({"x"});
   EXPECT_TRUE(tmux.WaitFor([&] { return tmux.Display("#{window_bell_flag}") == "1"; }, 5));
 }
