@@ -279,7 +279,10 @@ TEST_F(TodaysTerminals, AWholeGameAt80x24ByClicks) {
   Report();
 }
 
-TEST_F(TodaysTerminals, TheSizeNoticeFitsFortyColumnsAndQLeaves) {
+// The key that leaves the notice, and the status it leaves with.
+class SizeNotice : public TodaysTerminals, public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+
+TEST_P(SizeNotice, FitsFortyColumnsAndItsKeyLeavesWithTheTerminalRestored) {
   StartGame("/Q", {}, 60, 20);
   const std::vector<std::string> notice = {"Tally Mosaics needs 80x24 or more;", "this terminal is 60x20.",
                                            "Please enlarge it.", "Press Q to quit"};
@@ -301,11 +304,16 @@ TEST_F(TodaysTerminals, TheSizeNoticeFitsFortyColumnsAndQLeaves) {
   std::vector<std::string> narrow = notice;
   narrow[1] = "this terminal is 40x12.";
   ASSERT_TRUE(tmux.WaitFor([&] { return shows(narrow); })) << Screen();
-  tmux.SendKeys({"q"});
-  ASSERT_TRUE(tmux.WaitForText(2, "[exit 0]")) << Screen();
+  // Another key does nothing here.
+  tmux.SendKeys({"a"});
+  tmux.SendKeys({GetParam().first});
+  ASSERT_TRUE(tmux.WaitForText(2, "[exit " + std::to_string(GetParam().second) + "]")) << Screen();
   EXPECT_EQ(Trimmed(tmux.Row(1)), kMarker);
   EXPECT_EQ(tmux.Display("#{alternate_on},#{mouse_any_flag},#{cursor_flag}"), "0,0,1");
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, SizeNotice,
+                         ::testing::Values(std::pair{"q", 0}, std::pair{"Q", 0}, std::pair{"C-c", 130}));
 
 TEST_F(TodaysTerminals, TheBossSwitchKeepsTheCursorHiddenUntilItsKey) {
   StartGame("/Q", {}, 80, 25);
