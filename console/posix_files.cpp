@@ -37,7 +37,7 @@ std::string WhatStandsThere(mode_t mode) {
   if (S_ISFIFO(mode)) what = "a FIFO";
   if (S_ISCHR(mode) || S_ISBLK(mode)) what = "a device";
   if (S_ISSOCK(mode)) what = "a socket";
-  return std::string("is ") + what + ", not a regular file; it was left alone";
+  return std::string("is ") + what + ", not a regular file; left alone";
 }
 
 // A descriptor that closes itself.

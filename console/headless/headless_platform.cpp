@@ -281,7 +281,7 @@ FileStatus HeadlessPlatform::CreateIfMissing(const std::string& name, std::strin
   auto found = files_.find(name);
   if (found != files_.end()) {
     if (found->second.not_regular.empty()) return FileStatus::kDone;
-    error = "is " + found->second.not_regular + ", not a regular file; it was left alone";
+    error = "is " + found->second.not_regular + ", not a regular file; left alone";
     return FileStatus::kRefused;
   }
   if (!directory_writable) {
@@ -300,7 +300,7 @@ FileStatus HeadlessPlatform::Read(const std::string& name, const std::function<v
     return FileStatus::kMissing;
   }
   if (!found->second.not_regular.empty()) {
-    error = "is " + found->second.not_regular + ", not a regular file; it was left alone";
+    error = "is " + found->second.not_regular + ", not a regular file; left alone";
     return FileStatus::kRefused;
   }
   StringSource source(found->second.bytes, reads_fail);
@@ -318,7 +318,7 @@ FileStatus HeadlessPlatform::Update(const std::string& name, int attributes,
   if (before_update) before_update();
   auto found = files_.find(name);
   if (found != files_.end() && !found->second.not_regular.empty()) {
-    error = "is " + found->second.not_regular + ", not a regular file; it was left alone";
+    error = "is " + found->second.not_regular + ", not a regular file; left alone";
     return FileStatus::kRefused;
   }
   // The player owns every file here: a read-only one is made normal again,

@@ -158,11 +158,11 @@ TEST_F(PosixFileDevice, ReadGivesEveryByteAndRefusesWhatIsNoFile) {
   EXPECT_EQ(error, "No such file or directory");
   ASSERT_EQ(::mkdir("folder", 0755), 0);
   EXPECT_EQ(ReadAll("folder", read, error), FileStatus::kRefused);
-  EXPECT_EQ(error, "is a directory, not a regular file; it was left alone");
+  EXPECT_EQ(error, "is a directory, not a regular file; left alone");
   // A FIFO neither hangs the game nor counts as a file.
   ASSERT_EQ(::mkfifo("pipe", 0644), 0);
   EXPECT_EQ(ReadAll("pipe", read, error), FileStatus::kRefused);
-  EXPECT_EQ(error, "is a FIFO, not a regular file; it was left alone");
+  EXPECT_EQ(error, "is a FIFO, not a regular file; left alone");
   EXPECT_EQ(files_.CreateIfMissing("pipe", error), FileStatus::kRefused);
 }
 
@@ -519,15 +519,15 @@ TEST_F(DiskServices, WhatIsNoRegularFileIsRefusedAndNothingBeyondItIsTouched) {
   };
   const std::vector<Case> cases = {
       {"a link to a read-only file", [] { ASSERT_EQ(::symlink("target", "tmosaics.sca"), 0); },
-       "tmosaics.sca: is a symbolic link, not a regular file; it was left alone"},
+       "tmosaics.sca: is a symbolic link, not a regular file; left alone"},
       {"a dangling link", [] { ASSERT_EQ(::symlink("nowhere/made", "tmosaics.sca"), 0); },
-       "tmosaics.sca: is a symbolic link, not a regular file; it was left alone"},
+       "tmosaics.sca: is a symbolic link, not a regular file; left alone"},
       {"a FIFO", [] { ASSERT_EQ(::mkfifo("tmosaics.sca", 0644), 0); },
-       "tmosaics.sca: is a FIFO, not a regular file; it was left alone"},
+       "tmosaics.sca: is a FIFO, not a regular file; left alone"},
       {"a directory", [] { ASSERT_EQ(::mkdir("tmosaics.sca", 0755), 0); },
-       "tmosaics.sca: is a directory, not a regular file; it was left alone"},
+       "tmosaics.sca: is a directory, not a regular file; left alone"},
       {"a link to a device", [] { ASSERT_EQ(::symlink("/dev/null", "tmosaics.sca"), 0); },
-       "tmosaics.sca: is a symbolic link, not a regular file; it was left alone"},
+       "tmosaics.sca: is a symbolic link, not a regular file; left alone"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -547,9 +547,9 @@ TEST_F(DiskServices, WhatIsNoRegularFileIsRefusedAndNothingBeyondItIsTouched) {
   // A real device node, where root may make one.
   if (::geteuid() == 0 && ::mknod("tmosaics.sca", S_IFCHR | 0600, makedev(1, 3)) == 0) {
     EXPECT_EQ(FatalMessage([] { LoadHighScores("tmosaics.sca"); }),
-              "tmosaics.sca: is a device, not a regular file; it was left alone");
+              "tmosaics.sca: is a device, not a regular file; left alone");
     EXPECT_EQ(FatalMessage([] { SaveEntry("tmosaics.sca", {"New", "12-21-1989", 4}); }),
-              "tmosaics.sca: is a device, not a regular file; it was left alone");
+              "tmosaics.sca: is a device, not a regular file; left alone");
     SetFileAttributes("tmosaics.sca", 0);
     EXPECT_EQ(ModeOf("tmosaics.sca"), 0600u);
   }

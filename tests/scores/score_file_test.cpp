@@ -400,7 +400,7 @@ TEST_F(ScoreFiles, AFailedSaveKeepsTheOldFileAndSaysSo) {
 TEST_F(ScoreFiles, WhatIsNoRegularFileIsRefusedNamingTheFile) {
   Files()["tmosaics.sca"] = {"", 0};
   Files()["tmosaics.sca"].not_regular = "a symbolic link";
-  const std::string message = "tmosaics.sca: is a symbolic link, not a regular file; it was left alone";
+  const std::string message = "tmosaics.sca: is a symbolic link, not a regular file; left alone";
   EXPECT_EQ(FatalMessage([] { LoadHighScores("tmosaics.sca"); }), message);
   EXPECT_EQ(FatalMessage([] { SaveTable("tmosaics.sca", HighScoreTable{}); }), message);
 }
