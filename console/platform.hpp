@@ -141,6 +141,10 @@ class FileDevice {
   virtual FileStatus Update(const std::string& name, int attributes,
                             const std::function<bool(ByteSource& current, std::string& replacement)>& update,
                             std::string& error) = 0;
+  // Removes the copies of the named file that a save killed halfway left
+  // behind, when no save of that file is under way. (Update does it for the
+  // file it saves.)
+  virtual void RemoveStaleCopies(const std::string& name) = 0;
   // DOS attribute bits: 1 read-only, 2 hidden, 4 system, 32 archive.
   virtual bool SetAttributes(const std::string& name, int attributes) = 0;
   // Creates, closes and deletes the named scratch file; true when all of it worked.

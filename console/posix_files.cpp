@@ -217,7 +217,7 @@ FileStatus PosixFiles::Read(const std::string& name, const std::function<void(By
   return FileStatus::kDone;
 }
 
-void PosixFiles::RemoveStaleCopies(const std::string& name) const {
+void PosixFiles::RemoveCopiesOf(const std::string& name) const {
   const int fd = ::openat(directory_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   DIR* listing = ::fdopendir(fd);
@@ -237,6 +237,19 @@ void PosixFiles::RemoveStaleCopies(const std::string& name) const {
   }
   for (const std::string& entry_name : stale) ::unlinkat(fd, entry_name.c_str(), 0);
   ::closedir(listing);
+}
+
+void PosixFiles::RemoveStaleCopies(const std::string& name) {
+  int fd = -1;
+  std::string error;
+  if (OpenRegular(name, O_RDONLY, fd, error) != FileStatus::kDone) return;
+  Descriptor file(fd);
+  struct stat mine {}, named {};
+  if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(file.get(), &mine) != 0 ||
+      ::fstatat(directory_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || mine.st_dev != named.st_dev ||
+      mine.st_ino != named.st_ino)
+    return;
+  RemoveCopiesOf(name);
 }
 
 FileStatus PosixFiles::Update(const std::string& name, int attributes,
@@ -307,7 +320,7 @@ FileStatus PosixFiles::Update(const std::string& name, int attributes,
 
   // 2. No other save of this file is under way now: what a crashed one left
   // behind goes.
-  RemoveStaleCopies(name);
+  RemoveCopiesOf(name);
 
   // 3. The contents as they are now, and what they become.
   std::string replacement;

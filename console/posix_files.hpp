@@ -45,6 +45,9 @@ class PosixFiles final : public FileDevice {
   FileStatus Update(const std::string& name, int attributes,
                     const std::function<bool(ByteSource& current, std::string& replacement)>& update,
                     std::string& error) override;
+  // Only when the file's lock can be had at once; only regular files named
+  // exactly NAME.new-PID-N.
+  void RemoveStaleCopies(const std::string& name) override;
   // Read-only (bit 1) takes away every write permission; without it the
   // owner may write again. Archive, hidden and system mean nothing here, and
   // the set-user-ID, set-group-ID and sticky bits are always cleared. Set on
@@ -75,7 +78,7 @@ class PosixFiles final : public FileDevice {
  private:
   bool StepFails();
   FileStatus OpenRegular(const std::string& name, int flags, int& fd, std::string& error) const;
-  void RemoveStaleCopies(const std::string& name) const;
+  void RemoveCopiesOf(const std::string& name) const;  // with the lock held
 
   int directory_ = AT_FDCWD;  // until a directory is named
   std::string directory_path_;

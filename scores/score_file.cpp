@@ -259,6 +259,9 @@ bool SaveHighScores(const std::string& file_name, HighScoreTable& table,
         return true;
       },
       error);
+  // The other table's file may have copies that a crashed save left too.
+  for (const char* system : {"A", "E"})
+    if (ScoreFileName(system) != file_name) files->RemoveStaleCopies(ScoreFileName(system));
   if (status == FileStatus::kRefused) throw FatalError(path + ": " + error);
   if (status != FileStatus::kDone) return false;
   if (!current.ok) throw FatalError(path + ": " + current.failure);

@@ -150,6 +150,7 @@ class HeadlessPlatform final : public ScreenDevice,
   FileStatus Update(const std::string& name, int attributes,
                     const std::function<bool(ByteSource& current, std::string& replacement)>& update,
                     std::string& error) override;
+  void RemoveStaleCopies(const std::string&) override {}  // a save here never leaves one
   bool SetAttributes(const std::string& name, int attributes) override;
   bool ProbeCreateDelete(const std::string& name) override;
 

@@ -679,6 +679,20 @@ TEST_F(DiskServices, CopiesLeftByACrashedSaveGoAtTheNextSave) {
                                                "tmosaics.sca.new-5-5", "xtmosaics.sca.new-1-1"}));
   EXPECT_EQ(Contents("precious"), "keep");
   EXPECT_EQ(LoadHighScores("tmosaics.sca")[0].name, "New");
+
+  // The other table's copies go at the same save, unless a save of that
+  // file is under way (its lock is held) or there is no such file.
+  Put("tmosaics.sce.new-77-0", records, 0644);
+  Put("tmosaics.sce", "", 0644);
+  const int holder = ::open("tmosaics.sce", O_RDONLY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  ASSERT_TRUE(SaveEntry("tmosaics.sca", {"Next", "12-21-1989", 3}));
+  EXPECT_TRUE(Exists("tmosaics.sce.new-77-0")) << "a save of it may be under way";
+  ::close(holder);
+  ASSERT_TRUE(SaveEntry("tmosaics.sca", {"Next", "12-21-1989", 3}));
+  EXPECT_FALSE(Exists("tmosaics.sce.new-77-0"));
+  EXPECT_TRUE(Exists("tmosaics.sce"));
 }
 
 // A file far too large for a score file is read as a stream: memory stays
