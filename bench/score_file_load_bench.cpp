@@ -57,7 +57,8 @@ class ScoreDirectory {
 
 void LoadASavedFile(benchmark::State& state) {
   std::string ten;
-  for (int k = 0; k < 10; ++k) ten += "\"Player " + std::to_string(k) + "\",\"12-21-1989\"," + std::to_string(90 - k) + "\r\n";
+  for (int k = 0; k < 10; ++k)
+    ten += "\"Player " + std::to_string(k) + "\",\"12-21-1989\"," + std::to_string(90 - k) + "\r\n";
   ScoreDirectory directory(0, ten);
   for (auto _ : state) benchmark::DoNotOptimize(tally::LoadHighScores("tmosaics.sca"));
 }

@@ -667,8 +667,8 @@ TEST_F(DiskServices, CopiesLeftByACrashedSaveGoAtTheNextSave) {
   Put("precious", "keep", 0644);
   ASSERT_EQ(::symlink("precious", "tmosaics.sca.new-12-3"), 0);
   ASSERT_EQ(::mkdir("tmosaics.sca.new-5-5", 0755), 0);
-  for (const char* other : {"tmosaics.sca.new-12-3x", "tmosaics.sca.new--3", "tmosaics.sca.new-12", "xtmosaics.sca.new-1-1",
-                            "tmosaics.sca.new-1-1.bak"})
+  for (const char* other : {"tmosaics.sca.new-12-3x", "tmosaics.sca.new--3", "tmosaics.sca.new-12",
+                            "xtmosaics.sca.new-1-1", "tmosaics.sca.new-1-1.bak"})
     Put(other, "other", 0644);
 
   EXPECT_EQ(LoadHighScores("tmosaics.sca"), HighScoreTable{}) << "a copy is never taken for the file";
@@ -719,7 +719,8 @@ TEST_F(DiskServices, AHugeFileIsReadWithLittleMemory) {
     if (message != "tmosaics.sca: record 1 is cut short before its date") return 12;
     // Ten good records, then the zeros.
     std::string ten;
-    for (int k = 0; k < 10; ++k) ten += "\"P" + std::to_string(k) + "\",\"01-01-1990\"," + std::to_string(90 - k) + "\r\n";
+    for (int k = 0; k < 10; ++k)
+      ten += "\"P" + std::to_string(k) + "\",\"01-01-1990\"," + std::to_string(90 - k) + "\r\n";
     fd = ::open("tmosaics.sca", O_WRONLY);
     if (fd < 0 || ::write(fd, ten.data(), ten.size()) != static_cast<ssize_t>(ten.size())) return 13;
     ::close(fd);
