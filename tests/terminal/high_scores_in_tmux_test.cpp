@@ -90,18 +90,19 @@ class HighScoresInTmux : public ::testing::Test {
   }
 
   // A game of American play, the cards put on positions 1 to 25 in turn.
-  void PlayAGame() {
-    ASSERT_TRUE(tmux.WaitForText(25, kMenu, 15)) << Screen();
-    tmux.SendKeys({"a"});
+  void PlayAGame() { PlayAGameIn(tmux); }
+  void PlayAGameIn(TmuxSession& session) {
+    ASSERT_TRUE(session.WaitForText(25, kMenu, 15)) << Screen();
+    session.SendKeys({"a"});
     for (int p = 1; p <= 25; ++p) {
-      ASSERT_TRUE(tmux.WaitForText(25, kPlacement, 30)) << Screen();
-      tmux.SendBytes(std::to_string(p));
-      tmux.SendKeys({"Enter"});
+      ASSERT_TRUE(session.WaitForText(25, kPlacement, 30)) << Screen();
+      session.SendBytes(std::to_string(p));
+      session.SendKeys({"Enter"});
       // A placed card's frame is double-lined. After the last card the game
       // goes on to the scores (or ends), which the caller waits for.
       if (p == 25) break;
       const int row = 3 + 4 * ((p - 1) / 5), column = 45 + 7 * ((p - 1) % 5);
-      ASSERT_TRUE(tmux.WaitFor([&] { return tmux.CellAt(row, column).glyph == "╔"; })) << "position " << p << Screen();
+      ASSERT_TRUE(session.WaitFor([&] { return session.CellAt(row, column).glyph == "╔"; })) << "position " << p << Screen();
     }
   }
 
@@ -307,6 +308,39 @@ TEST_F(HighScoresInTmux, ATmosaicsDirThatIsNoDirectoryIsRefused) {
   ASSERT_TRUE(tmux.WaitForText(2, "[exit 1]", 15)) << Screen();
   EXPECT_EQ(Trimmed(tmux.Row(1)), "tmosaics: TMOSAICS_DIR=/nonexistent/scores: No such file or directory");
   EXPECT_EQ(tmux.Display("#{alternate_on}"), "0");
+}
+
+// Two games in one directory that reach the name prompt together and save
+// at the same moment: each save reads the file again under its lock, so
+// both entries are kept, and the later game lists both.
+TEST_F(HighScoresInTmux, TwoGamesSavingAtOnceKeepBothEntries) {
+  const std::string directory = tmux.Directory();
+  { std::ofstream(directory + "/tmosaics.sca", std::ios::binary) << "\"Old\",\"01-01-1990\",1\r\n"; }
+  StartGame();
+  TmuxSession other;
+  other.Start("cd " + ShellQuoted(directory) + " && " + ShellQuoted(TMOSAICS_BINARY) +
+                  " /Q; echo \"[exit $?]\"; sleep 600",
+              80, 25, {"LANG=C.UTF-8", "TMOSAICS_NO_MOUSE=1"});
+  PlayAGame();
+  PlayAGameIn(other);
+  ASSERT_TRUE(tmux.WaitForText(25, kNamePrompt, 15)) << Screen();
+  ASSERT_TRUE(other.WaitForText(25, kNamePrompt, 15));
+  tmux.SendBytes("Sam");
+  other.SendBytes("Ann");
+  tmux.SendKeys({"Enter"});
+  other.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText(25, kPlayAgain, 15)) << Screen();
+  ASSERT_TRUE(other.WaitForText(25, kPlayAgain, 15));
+
+  std::string listed = Contents(directory + "/tmosaics.sca");
+  EXPECT_NE(listed.find("\"Sam\",\"" + Today() + "\","), std::string::npos) << listed;
+  EXPECT_NE(listed.find("\"Ann\",\"" + Today() + "\","), std::string::npos) << listed;
+  EXPECT_NE(listed.find("\"Old\",\"01-01-1990\",1\r\n"), std::string::npos) << listed;
+  EXPECT_EQ(Names(directory), std::vector<std::string>{"tmosaics.sca"});
+  tmux.SendKeys({"n"});
+  other.SendKeys({"n"});
+  EXPECT_TRUE(tmux.WaitForText(1, "[exit 0]")) << Screen();
+  EXPECT_TRUE(other.WaitForText(1, "[exit 0]"));
 }
 
 }  // namespace
