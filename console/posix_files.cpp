@@ -148,8 +148,9 @@ bool PosixFiles::StepFails() {
 FileStatus PosixFiles::OpenRegular(const std::string& name, int flags, int& fd, std::string& error) const {
   struct stat named {};
   if (::fstatat(directory_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
-    error = std::strerror(errno);
-    return errno == ENOENT ? FileStatus::kMissing : FileStatus::kFailed;
+    const int failure = errno;
+    error = std::strerror(failure);
+    return failure == ENOENT ? FileStatus::kMissing : FileStatus::kFailed;
   }
   if (!S_ISREG(named.st_mode)) {
     error = WhatStandsThere(named.st_mode);
@@ -157,12 +158,13 @@ FileStatus PosixFiles::OpenRegular(const std::string& name, int flags, int& fd, 
   }
   fd = ::openat(directory_, name.c_str(), flags | kOpenFlags);
   if (fd < 0) {
-    if (errno == ELOOP) {
+    const int failure = errno;
+    if (failure == ELOOP) {
       error = WhatStandsThere(S_IFLNK);
       return FileStatus::kRefused;
     }
-    error = std::strerror(errno);
-    return errno == ENOENT ? FileStatus::kMissing : FileStatus::kFailed;
+    error = std::strerror(failure);
+    return failure == ENOENT ? FileStatus::kMissing : FileStatus::kFailed;
   }
   struct stat opened {};
   if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
@@ -265,8 +267,9 @@ FileStatus PosixFiles::Update(const std::string& name, int attributes,
     if (opened == FileStatus::kMissing) {
       fd = ::openat(directory_, name.c_str(), O_RDONLY | O_CREAT | kOpenFlags, 0666);
       if (fd < 0) {
-        error = errno == ELOOP ? WhatStandsThere(S_IFLNK) : std::strerror(errno);
-        return errno == ELOOP ? FileStatus::kRefused : FileStatus::kFailed;
+        const int failure = errno;
+        error = failure == ELOOP ? WhatStandsThere(S_IFLNK) : std::strerror(failure);
+        return failure == ELOOP ? FileStatus::kRefused : FileStatus::kFailed;
       }
       struct stat created {};
       if (::fstat(fd, &created) != 0 || !S_ISREG(created.st_mode)) {
