@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -32,8 +33,18 @@ int main(int argc, char** argv) {
     tail += argv[k];
   }
 
-  tally::TerminalPlatform terminal(tail);
+  // The score files and the drive probe live in TMOSAICS_DIR, or in the
+  // current directory.
   tally::PosixFiles files;
+  if (const char* directory = std::getenv("TMOSAICS_DIR"); directory != nullptr && *directory != '\0') {
+    std::string error;
+    if (!files.UseDirectory(directory, error)) {
+      std::fprintf(stderr, "tmosaics: TMOSAICS_DIR=%s: %s\n", directory, error.c_str());
+      return 1;
+    }
+  }
+
+  tally::TerminalPlatform terminal(tail);
   std::string failure;
   int status = 0;
   try {

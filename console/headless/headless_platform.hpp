@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -94,12 +95,22 @@ class HeadlessPlatform final : public ScreenDevice,
 
   // --- files in memory -----------------------------------------------------
   struct StoredFile {
+    StoredFile(std::string contents = {}, int attribute_bits = 0)  // NOLINT: {bytes, attributes}
+        : bytes(std::move(contents)), attributes(attribute_bits) {}
     std::string bytes;
     int attributes = 0;
+    // When not empty, what stands there in place of a regular file ("a
+    // symbolic link"): every operation on it is refused.
+    std::string not_regular;
   };
   std::map<std::string, StoredFile>& Files() { return files_; }
   bool directory_writable = true;     // the probe and every write fail when false
   int fail_writes_after = -1;         // a write of more than this many bytes fails (-1: never)
+  std::string write_failure = "No space left on device";  // the failure of such a write
+  bool reads_fail = false;            // every read of a file fails with an I/O error
+  // Runs when a save has taken the lock, before it reads the file: another
+  // game's save that got in just before this one.
+  std::function<void()> before_update;
 
   // ScreenDevice
   CellWord ReadCell(int row, int column) const override { return cells_[Index(row, column)]; }
@@ -132,9 +143,14 @@ class HeadlessPlatform final : public ScreenDevice,
   std::uint8_t ReadBiosByte(int offset) override;
   std::string CommandTail() override { return command_tail_; }
   // FileDevice
-  bool CreateIfMissing(const std::string& name, std::string& error) override;
-  bool ReadWhole(const std::string& name, std::string& bytes, std::string& error) override;
-  bool ReplaceWhole(const std::string& name, std::string_view bytes, std::string& error) override;
+  std::string PathOf(const std::string& name) const override { return name; }
+  FileStatus CreateIfMissing(const std::string& name, std::string& error) override;
+  FileStatus Read(const std::string& name, const std::function<void(ByteSource&)>& reader,
+                  std::string& error) override;
+  FileStatus Update(const std::string& name, int attributes,
+                    const std::function<bool(ByteSource& current, std::string& replacement)>& update,
+                    std::string& error) override;
+  void RemoveStaleCopies(const std::string&) override {}  // a save here never leaves one
   bool SetAttributes(const std::string& name, int attributes) override;
   bool ProbeCreateDelete(const std::string& name) override;
 
