@@ -164,10 +164,11 @@ CLI::Validator Parsed(Parse parse, const char* name) {
 // What the parser fills beside the options themselves.
 struct ParsedText {
   std::string strategy, points, table, card;
+  bool version = false;
 };
 
 // Options of every command.
-void AddCommonOptions(CLI::App& command, SimOptions& options, ParsedText& text, bool& version) {
+void AddCommonOptions(CLI::App& command, SimOptions& options, ParsedText& text) {
   command.add_option("--strategy", text.strategy)->check(CLI::Validator(
       [](std::string& value) {
         StrategyKind kind{};
@@ -187,27 +188,73 @@ void AddCommonOptions(CLI::App& command, SimOptions& options, ParsedText& text, 
   command.add_option("--budget-ms", options.budget_ms)->check(Milliseconds());
   command.add_option("--training-games", options.training_games)->check(WholeNumber(0, 100000000));
   command.add_flag("--json", options.json)->disable_flag_override();
-  command.add_flag("--version", version)->disable_flag_override();
 }
 
-void AddPlayCommand(CLI::App& app, SimOptions& options, ParsedText& text, bool& version) {
-  CLI::App& play = *app.add_subcommand("play");
-  play.callback([&options] { options.command = SimCommand::Play; });
+void AddPlayOptions(CLI::App& play, SimOptions& options, ParsedText&) {
   play.add_option("--games", options.games)->check(WholeNumber(1, 100000000));
   play.add_option("--first", options.first_game)->check(WholeNumber(1, std::int64_t{1} << 62));
   play.add_flag("--per-game", options.per_game)->disable_flag_override();
-  AddCommonOptions(play, options, text, version);
 }
 
-void AddAdviseCommand(CLI::App& app, SimOptions& options, ParsedText& text, bool& version) {
-  CLI::App& advise = *app.add_subcommand("advise");
-  advise.callback([&options] { options.command = SimCommand::Advise; });
+void AddAdviseOptions(CLI::App& advise, SimOptions&, ParsedText& text) {
   advise.add_option("--table", text.table)->check(Parsed<std::array<Card, 26>>(
       [](const std::string& value, std::array<Card, 26>& cells, std::string& error) { return ParseTable(value, cells, error); },
       "TABLE"));
   advise.add_option("--card", text.card)->check(Parsed<Card>(
       [](const std::string& value, Card& card, std::string& error) { return ParseCard(value, card, error); }, "CARD"));
-  AddCommonOptions(advise, options, text, version);
+}
+
+bool FinishAdvise(const CLI::App& advise, const ParsedText& text, SimOptions& options, std::string& error) {
+  if (advise.count("--table") == 0) {
+    error = "advise needs --table";
+    return false;
+  }
+  if (advise.count("--card") == 0) {
+    error = "advise needs --card";
+    return false;
+  }
+  std::string ignored;  // the validators have passed
+  ParseTable(text.table, options.table, ignored);
+  ParseCard(text.card, options.card, ignored);
+  int free = 0;
+  for (int p = 1; p <= 25; ++p) {
+    if (options.table[static_cast<std::size_t>(p)] == 0) ++free;
+    else if (options.table[static_cast<std::size_t>(p)] == options.card) {
+      error = "card " + CardText(options.card) + " is given twice (on the table at position " + std::to_string(p) +
+              " and as --card)";
+      return false;
+    }
+  }
+  if (free == 0) {
+    error = "the table is full: there is no free position for " + CardText(options.card);
+    return false;
+  }
+  return true;
+}
+
+// The program's commands. A new one is an entry here (its options, and what
+// it checks once they are parsed), its SimCommand, its part of SimUsage and
+// its branch in RunSimulator; the common options, --help, --version and
+// the messages for bad arguments come with it.
+struct CommandDefinition {
+  const char* name;
+  SimCommand command;
+  void (*add_options)(CLI::App&, SimOptions&, ParsedText&);
+  bool (*finish)(const CLI::App&, const ParsedText&, SimOptions&, std::string& error);  // nullptr: nothing more to check
+};
+
+constexpr CommandDefinition kCommands[] = {
+    {"play", SimCommand::Play, AddPlayOptions, nullptr},
+    {"advise", SimCommand::Advise, AddAdviseOptions, FinishAdvise},
+};
+
+// "play or advise".
+std::string CommandNames() {
+  std::string names;
+  const std::size_t count = std::size(kCommands);
+  for (std::size_t i = 0; i < count; ++i)
+    names += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + kCommands[i].name;
+  return names;
 }
 
 // The first argument the parser could not place, said the way a player
@@ -218,15 +265,14 @@ std::string ExtraArgumentError(const CLI::App& app, const std::vector<std::strin
   const std::string& first = extras.front();
   if (command == nullptr) {
     if (first.rfind("-", 0) == 0) return "unknown option \"" + first.substr(0, first.find('=')) + "\"";
-    return "unknown command \"" + first + "\" (play or advise)";
+    return "unknown command \"" + first + "\" (" + CommandNames() + ")";
   }
   if (first.rfind("-", 0) != 0) return "unexpected argument \"" + first + "\"";
   const std::string name = first.substr(0, first.find('='));
   for (const CLI::App* other : app.get_subcommands({})) {
     if (other == command) continue;
     for (const CLI::Option* option : other->get_options())
-      if (option->check_name(name))
-        return name + " does not belong to \"" + command->get_name() + "\"";
+      if (option->check_name(name)) return name + " does not belong to \"" + command->get_name() + "\"";
   }
   return "unknown option \"" + name + "\"";
 }
@@ -236,7 +282,7 @@ std::string ExtraArgumentError(const CLI::App& app, const std::vector<std::strin
 bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& options, std::string& error) {
   options = SimOptions{};
   if (args.empty()) {
-    error = "no command (play or advise)";
+    error = "no command (" + CommandNames() + ")";
     return false;
   }
   if (args[0] == "help") {
@@ -247,14 +293,16 @@ bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& options
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.set_help_flag("--help,-h");
   app.allow_extras();
-  bool version = false;
-  app.add_flag("--version", version)->disable_flag_override();
   ParsedText text;
-  AddPlayCommand(app, options, text, version);
-  AddAdviseCommand(app, options, text, version);
-  for (CLI::App* command : app.get_subcommands({})) {
-    command->set_help_flag("--help,-h");
-    command->allow_extras();
+  app.add_flag("--version", text.version)->disable_flag_override();
+  for (const CommandDefinition& definition : kCommands) {
+    CLI::App& command = *app.add_subcommand(definition.name);
+    command.set_help_flag("--help,-h");
+    command.allow_extras();  // said in the program's own words below
+    command.callback([&options, &definition] { options.command = definition.command; });
+    definition.add_options(command, options, text);
+    AddCommonOptions(command, options, text);
+    command.add_flag("--version", text.version)->disable_flag_override();
   }
   // CLI11 takes its arguments last first.
   std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -285,43 +333,21 @@ bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& options
     error = ExtraArgumentError(app, extras);
     return false;
   }
-  if (version) {
+  if (text.version) {
     options.command = SimCommand::Version;
     return true;
   }
   if (options.command == SimCommand::Help) {
-    error = "no command (play or advise)";
+    error = "no command (" + CommandNames() + ")";
     return false;
   }
-  // The validators have passed, so these parse.
-  std::string ignored;
+  std::string ignored;  // the validators have passed
   if (!text.strategy.empty()) ParseStrategy(text.strategy, options.strategy);
   if (!text.points.empty()) ParsePointsTable(text.points, options.points, ignored);
-  if (options.command == SimCommand::Advise) {
-    if (text.table.empty() && app.get_subcommand("advise")->count("--table") == 0) {
-      error = "advise needs --table";
+  for (const CommandDefinition& definition : kCommands)
+    if (definition.command == options.command && definition.finish != nullptr &&
+        !definition.finish(*app.get_subcommand(definition.name), text, options, error))
       return false;
-    }
-    if (app.get_subcommand("advise")->count("--card") == 0) {
-      error = "advise needs --card";
-      return false;
-    }
-    ParseTable(text.table, options.table, ignored);
-    ParseCard(text.card, options.card, ignored);
-    int free = 0;
-    for (int p = 1; p <= 25; ++p) {
-      if (options.table[static_cast<std::size_t>(p)] == 0) ++free;
-      else if (options.table[static_cast<std::size_t>(p)] == options.card) {
-        error = "card " + CardText(options.card) + " is given twice (on the table at position " + std::to_string(p) +
-                " and as --card)";
-        return false;
-      }
-    }
-    if (free == 0) {
-      error = "the table is full: there is no free position for " + CardText(options.card);
-      return false;
-    }
-  }
   return true;
 }
 

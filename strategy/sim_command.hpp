@@ -32,9 +32,9 @@ struct SimOptions {
 };
 
 // Parses the arguments after the program name. On failure returns false
-// and says why in `error`. (A new command is added in sim_command.cpp: its
-// SimCommand, a function that adds its options to the parser, and a branch
-// in RunSimulator.)
+// and says why in `error`. (A new command is an entry in sim_command.cpp's
+// kCommands, its SimCommand here, its part of SimUsage and its branch in
+// RunSimulator.)
 bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& options, std::string& error);
 
 // Runs the command line; returns the exit status (0 done, 2 bad arguments).

@@ -201,6 +201,17 @@ TEST(SimCommand, AdviceShowsTheTableAndSaysHowSureAndWhy) {
   EXPECT_NE(text.out.find("row 1: straight flush draw in spades"), std::string::npos) << text.out;
 }
 
+// On a terminal, stderr says what is being done while the answer is worked
+// out, and the line is cleared before the answer comes.
+TEST(SimCommand, AdviceShowsWhatItIsDoingOnATerminal) {
+  std::ostringstream out, err;
+  ASSERT_EQ(RunSimulator({"advise", "--table", kOneFree, "--card", "8S", "--strategy", "greedy"}, out, err, true), 0);
+  const std::string shown = err.str();
+  EXPECT_EQ(shown.rfind("\rweighing 1 free position for 8S...  ", 0), 0u) << shown;
+  EXPECT_EQ(shown.back(), '\r') << "cleared at the end";
+  EXPECT_EQ(out.str().rfind("Card 8S, 1 free position", 0), 0u) << out.str();
+}
+
 // Every game's score on a line of its own, in game order, whatever the
 // threads: the same seed on two strategies pairs their games.
 TEST(SimCommand, PlayPrintsEveryGameInOrderWhenAsked) {
