@@ -323,7 +323,9 @@ TEST(SimCommand, TheProgramCountsBitsWithPopcntOnlyWhereTheProcessorHasIt) {
   const int status = pclose(pipe);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) GTEST_SKIP() << "objdump is not there";
   EXPECT_TRUE(outside.empty()) << "POPCNT outside a POPCNT copy, in " << outside.front();
+#if defined(__OPTIMIZE__)  // unoptimised, std::popcount is a call of its own and never the instruction
   EXPECT_FALSE(inside.empty()) << "no hot function has a POPCNT copy";
+#endif
 #endif
 }
 
