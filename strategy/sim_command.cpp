@@ -293,6 +293,7 @@ bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& options
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.set_help_flag("--help,-h");
   app.allow_extras();
+  app.require_subcommand(0, 1);  // one command; a second name is an argument too many
   ParsedText text;
   app.add_flag("--version", text.version)->disable_flag_override();
   for (const CommandDefinition& definition : kCommands) {

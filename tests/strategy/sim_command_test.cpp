@@ -117,6 +117,7 @@ TEST(SimCommand, BadArgumentsAreRefusedWithExitStatusTwo) {
       {{"play", "--training-games", "1e3"}, "--training-games: \"1e3\" is not a whole number"},
       {{"play", "--seed", "-1"}, "--seed: \"-1\" is not a whole number from 0 to 18446744073709551615"},
       {{"--json"}, "unknown option \"--json\""},
+      {{"play", "--games", "2", "advise"}, "unexpected argument \"advise\""},
   };
   for (const Case& c : cases) {
     const Outcome run = Simulate(c.args);
