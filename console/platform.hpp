@@ -54,6 +54,11 @@ class MouseDevice {
   // Position and buttons (bit 0 left, bit 1 right, bit 2 middle). A press
   // and its release are never reported by the same read.
   virtual void Read(int& x, int& y, int& buttons) = 0;
+  // Drops the button changes not read yet: the buttons read next are the
+  // mouse's own at that moment. Every wait that only a key answers calls
+  // it, so that a click made meanwhile neither wakes that wait again and
+  // again nor answers a later question that takes clicks.
+  virtual void DropButtonChanges() = 0;
   virtual void Place(int x, int y) = 0;  // clamped into the limits
   virtual void SetLimits(int min_x, int max_x, int min_y, int max_y) = 0;
   // The pointer cell shows (cell AND screen_mask) XOR pointer_mask.

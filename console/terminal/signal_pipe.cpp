@@ -11,7 +11,12 @@ namespace tally {
 namespace {
 
 int pipe_fds[2] = {-1, -1};
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
+// Every signal that would end the process at once, leaving the terminal
+// raw and on the game's screen: they end the game at its next wait
+// instead, once the terminal has been given back. The signals of faults in
+// the program itself (SIGSEGV and the like) keep their default action.
+constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT,   SIGUSR1,   SIGUSR2, SIGALRM,
+                            SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE, SIGTSTP, SIGCONT, SIGWINCH};
 
 void OnSignal(int number) {
   const int saved = errno;
@@ -38,10 +43,14 @@ void InstallSignalPipe() {
     }
   }
   for (int number : kSignals) Handle(number);
+  // A write beyond the file size limit fails (EFBIG) instead of ending the
+  // program half-way through a save.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 void RemoveSignalPipe() {
   for (int number : kSignals) signal(number, SIG_DFL);
+  signal(SIGXFSZ, SIG_DFL);
 }
 
 int SignalPipeFd() { return pipe_fds[0]; }

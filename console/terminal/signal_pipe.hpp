@@ -7,9 +7,11 @@
 
 namespace tally {
 
-// Creates the pipe and installs the handlers for SIGINT, SIGTERM, SIGHUP,
-// SIGTSTP, SIGCONT and SIGWINCH. Called before curses starts, so that
-// curses leaves these signals to us.
+// Creates the pipe and installs the handlers for SIGTSTP, SIGCONT, SIGWINCH
+// and every signal whose default action ends the process without a fault
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+// SIGPROF, SIGXCPU, SIGPIPE); SIGXFSZ is ignored. Called before curses
+// starts, so that curses leaves these signals to us.
 void InstallSignalPipe();
 // Puts the default actions back.
 void RemoveSignalPipe();

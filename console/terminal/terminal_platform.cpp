@@ -17,6 +17,7 @@
 #include "console/code_page.hpp"
 #include "console/program_end.hpp"
 #include "console/terminal/signal_pipe.hpp"
+#include "console/terminal/terminfo_text.hpp"
 
 namespace tally {
 
@@ -86,6 +87,8 @@ void TerminalPlatform::Open() {
   const char* place = tigetstr("cup");
   if (place == nullptr || place == reinterpret_cast<char*>(-1) || *place == '\0')
     throw FatalError(std::string("the terminal type \"") + type + "\" cannot place the cursor");
+  const char* alternate = tigetstr("smcup");
+  alternate_screen_ = alternate != nullptr && alternate != reinterpret_cast<char*>(-1) && *alternate != '\0';
   raw();
   noecho();
   nonl();
@@ -145,6 +148,7 @@ void TerminalPlatform::Restore() {
     } else {
       SetAllMotion(false);
       endwin();
+      ClearWithoutAlternateScreen();
     }
   }
   tones_.Close();
@@ -153,6 +157,15 @@ void TerminalPlatform::Restore() {
     close(saved_stderr_);
     saved_stderr_ = -1;
   }
+}
+
+void TerminalPlatform::ClearWithoutAlternateScreen() {
+  // Without an alternate screen the game draws over the terminal's own
+  // screen, which cannot come back: it is cleared instead, so that the
+  // shell is never left under the game's last picture.
+  if (alternate_screen_ || !game_drawn_) return;
+  game_drawn_ = false;
+  WriteOut(CapabilityText("clear").c_str());
 }
 
 void TerminalPlatform::SetAllMotion(bool on) {
@@ -236,6 +249,7 @@ void TerminalPlatform::DrawNotice() {
   drawn_cursor_ = -2;
   wnoutrefresh(stdscr);
   doupdate();
+  game_drawn_ = true;
   SetAllMotion(true);
   notice_shown_ = true;
   drawn_valid_ = false;
@@ -245,6 +259,7 @@ void TerminalPlatform::ShowOwnScreen() {
   SetAllMotion(false);
   def_prog_mode();
   endwin();
+  ClearWithoutAlternateScreen();
   own_screen_ = true;
   drawn_cursor_ = -2;  // the shell's screen has its own cursor
   // Keys are read straight from the terminal meanwhile: reading them through
@@ -298,6 +313,7 @@ void TerminalPlatform::Flush() {
     drawn_cursor_ = cursor;
     wnoutrefresh(stdscr);
     doupdate();
+    game_drawn_ = true;
   }
   SetAllMotion(true);
 }
@@ -311,14 +327,15 @@ bool TerminalPlatform::Pump(double seconds, bool flush) {
   const int ready = ppoll(fds, 2, seconds < 0 ? nullptr : &timeout, nullptr);
   bool got = false;
   if (ready <= 0) return false;
+  // A terminal that has gone reports its input as ready too, with nothing
+  // in it: the hang-up comes first.
+  if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) Hangup();
   if (fds[0].revents & POLLIN) {
     if (own_screen_) {
       ReadRawInput(got);
     } else {
       ReadCursesInput(got);
     }
-  } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-    Hangup();
   }
   if (fds[1].revents & POLLIN) HandleSignals();
   return got;
@@ -327,10 +344,16 @@ bool TerminalPlatform::Pump(double seconds, bool flush) {
 void TerminalPlatform::Hangup() { throw ProgramEnd{128 + SIGHUP}; }
 
 void TerminalPlatform::ReadCursesInput(bool& got) {
-  for (;;) {
+  for (bool first = true;; first = false) {
     wint_t character = 0;
     const int kind = wget_wch(stdscr, &character);
-    if (kind == ERR) break;
+    if (kind == ERR) {
+      // Input ready and nothing to read: the end of the input, which a
+      // terminal never gives in the game's modes (standard input turned
+      // into /dev/null or a file, say).
+      if (first && !isatty(STDIN_FILENO)) Hangup();
+      break;
+    }
     if (kind == KEY_CODE_YES) {
       if (character == KEY_MOUSE) {
         TakeMouseEvent(got);
@@ -398,8 +421,9 @@ void TerminalPlatform::TakeMouseEvent(bool& got) {
   MEVENT event{};
   if (getmouse(&event) != OK) return;
   if (!mouse_reset_ || !LargeEnough()) return;
-  const int column = event.x - left_ + 1;
-  const int row = event.y - top_ + 1;
+  // Reports from far outside the screen count as its nearest edge.
+  const int column = static_cast<int>(std::clamp(static_cast<long long>(event.x) - left_ + 1, 0LL, 1LL + kColumns));
+  const int row = static_cast<int>(std::clamp(static_cast<long long>(event.y) - top_ + 1, 0LL, 1LL + kRows));
   struct ButtonBits {
     mmask_t pressed, released, clicked, double_clicked, triple_clicked;
     int bit;
