@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,8 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,16 +68,50 @@ std::string Run(const std::vector<std::string>& argv) {
   return text;
 }
 
-// CPU time of every thread of the process, in seconds.
-double CpuSeconds(int pid) {
-  double total = 0;
+// The CPU time of the process so far, in seconds: every thread's from the
+// scheduler's nanosecond counts, by thread; and the process's own count in
+// clock ticks, which keeps the time of threads that have ended.
+struct CpuSample {
+  std::map<std::string, double> threads;
+  double ticks_seconds = 0;
+};
+
+CpuSample SampleCpu(int pid) {
+  CpuSample sample;
+  const std::string process = "/proc/" + std::to_string(pid);
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+  for (const auto& entry : std::filesystem::directory_iterator(process + "/task", error)) {
     std::ifstream in(entry.path() / "schedstat");
     unsigned long long on_cpu = 0;
-    if (in >> on_cpu) total += static_cast<double>(on_cpu) * 1e-9;
+    if (in >> on_cpu) sample.threads[entry.path().filename()] = static_cast<double>(on_cpu) * 1e-9;
   }
-  return total;
+  std::ifstream stat(process + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  if (close != std::string::npos) {
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    for (int k = 3; k < 14; ++k) fields >> field;
+    unsigned long long user = 0, system = 0;
+    fields >> user >> system;
+    sample.ticks_seconds = static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  return sample;
+}
+
+// The CPU used between two samples: the threads' nanoseconds, unless a
+// thread ended meanwhile (the audio device closed); then the coarser count
+// of the process, where that is more.
+double CpuBetween(const CpuSample& before, const CpuSample& after) {
+  double threads = 0;
+  bool ended = false;
+  for (const auto& [id, seconds] : after.threads) {
+    const auto found = before.threads.find(id);
+    threads += seconds - (found == before.threads.end() ? 0 : found->second);
+  }
+  for (const auto& [id, seconds] : before.threads) ended = ended || after.threads.count(id) == 0;
+  const double ticks = after.ticks_seconds - before.ticks_seconds;
+  return ended ? std::max(threads, ticks) : threads;
 }
 
 std::string X10(int code, int column, int row) {
@@ -169,9 +206,9 @@ void Walk(Variant& v, double seconds) {
   const auto measure = [&](const std::string& state) {
     std::this_thread::sleep_for(std::chrono::duration<double>(settle_seconds));
     const int pid = game.Pid();
-    const double before = CpuSeconds(pid);
+    const CpuSample before = SampleCpu(pid);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    v.figures.push_back({state, CpuSeconds(pid) - before});
+    v.figures.push_back({state, CpuBetween(before, SampleCpu(pid))});
   };
   // An input the state refuses (or passes by), and the one that leads into
   // a state; without a mouse the click comes after the key and counts for

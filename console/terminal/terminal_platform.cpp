@@ -138,9 +138,18 @@ void TerminalPlatform::Open() {
   lines_ = LINES;
   columns_ = COLS;
   size_changed_ = true;
+
+  // Should the program fault, the terminal is put back as far as a signal
+  // handler can: the mouse reports off, plain text, the cursor shown, the
+  // terminal's own screen, the shell's modes.
+  std::string emergency = mouse_available_ ? "\033[?1006l\033[?1003l\033[?1002l\033[?1000l" : "";
+  emergency += CapabilityText("sgr0") + CapabilityText("cnorm");
+  emergency += alternate_screen_ ? CapabilityText("rmcup") : CapabilityText("clear");
+  ArmFaultRestore(shell_modes_saved_ ? &shell_modes_ : nullptr, emergency);
 }
 
 void TerminalPlatform::Restore() {
+  DisarmFaultRestore();
   if (open_) {
     open_ = false;
     if (own_screen_) {

@@ -89,7 +89,7 @@ class EndingsInTmux : public ::testing::Test {
   // The game under dash, which leaves the terminal's modes as the game
   // left them; the modes are written to files before and after.
   void StartUnderDash(const std::vector<std::string>& environment = {}) {
-    const std::string script = "stty -a > modes-before; " + ShellQuoted(TMOSAICS_BINARY) +
+    const std::string script = "ulimit -c 0; stty -a > modes-before; " + ShellQuoted(TMOSAICS_BINARY) +
                                " /Q; echo \"[exit $?]\"; stty -a > modes-after; sleep 600";
     std::vector<std::string> settings = {"LANG=C.UTF-8"};
     settings.insert(settings.end(), environment.begin(), environment.end());
@@ -107,11 +107,12 @@ class EndingsInTmux : public ::testing::Test {
   }
 
   // The shell's screen and modes are back as they were before the game.
-  void ExpectTerminalGivenBack(int status) {
+  // After a fault the shell reports it on the first row.
+  void ExpectTerminalGivenBack(int status, bool fault = false) {
     ASSERT_TRUE(AnyRowHas("[exit " + std::to_string(status) + "]")) << Screen();
     ASSERT_TRUE(tmux.WaitFor([&] { return !FileText(tmux.Directory() + "/modes-after").empty(); }));
     EXPECT_EQ(FileText(tmux.Directory() + "/modes-after"), FileText(tmux.Directory() + "/modes-before"));
-    EXPECT_EQ(Trimmed(tmux.Row(1)), "[exit " + std::to_string(status) + "]");
+    EXPECT_EQ(Trimmed(tmux.Row(fault ? 2 : 1)), "[exit " + std::to_string(status) + "]");
     EXPECT_EQ(tmux.Display("#{alternate_on},#{mouse_any_flag},#{mouse_all_flag},#{cursor_flag}"), "0,0,0,1");
   }
 
@@ -127,6 +128,7 @@ class EndingsInTmux : public ::testing::Test {
 struct EndingSignal {
   const char* name;
   int number;
+  bool fault = false;
 };
 
 class SignalEnding : public EndingsInTmux, public ::testing::WithParamInterface<EndingSignal> {};
@@ -137,7 +139,7 @@ TEST_P(SignalEnding, RestoresTheTerminalAndEndsWithTheSignalsStatus) {
   const int pid = GameIn(tmux.Directory());
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, GetParam().number), 0);
-  ExpectTerminalGivenBack(128 + GetParam().number);
+  ExpectTerminalGivenBack(128 + GetParam().number, GetParam().fault);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,7 +148,15 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingSignal{"SIGUSR1", SIGUSR1}, EndingSignal{"SIGUSR2", SIGUSR2},
                       EndingSignal{"SIGPIPE", SIGPIPE}, EndingSignal{"SIGALRM", SIGALRM},
                       EndingSignal{"SIGTERM", SIGTERM}, EndingSignal{"SIGXCPU", SIGXCPU},
-                      EndingSignal{"SIGVTALRM", SIGVTALRM}, EndingSignal{"SIGPROF", SIGPROF}),
+                      EndingSignal{"SIGVTALRM", SIGVTALRM}, EndingSignal{"SIGPROF", SIGPROF},
+                      EndingSignal{"SIGPWR", SIGPWR}, EndingSignal{"SIGIO", SIGIO},
+                      EndingSignal{"SIGSTKFLT", SIGSTKFLT}, EndingSignal{"SIGRTMIN", SIGRTMIN},
+                      EndingSignal{"SIGRTMAX", SIGRTMAX},
+                      // Faults: the terminal put back by the handler, then the default action.
+                      EndingSignal{"SIGSEGV", SIGSEGV, true}, EndingSignal{"SIGABRT", SIGABRT, true},
+                      EndingSignal{"SIGBUS", SIGBUS, true}, EndingSignal{"SIGFPE", SIGFPE, true},
+                      EndingSignal{"SIGILL", SIGILL, true}, EndingSignal{"SIGTRAP", SIGTRAP, true},
+                      EndingSignal{"SIGSYS", SIGSYS, true}),
     [](const ::testing::TestParamInfo<EndingSignal>& info) { return std::string(info.param.name); });
 
 TEST_F(EndingsInTmux, SigxfszIsIgnoredSoThatWritesFailInstead) {
