@@ -39,6 +39,7 @@ class KeyboardDevice {
   virtual std::uint8_t TakeKey() = 0;   // only when KeyWaiting()
   // Blocks until some input (a key or a mouse event) has arrived or the
   // given number of seconds has passed; a negative time means no limit.
+  // Returns at once while a mouse button change waits to be read.
   // This is the only place where the game waits for the player.
   virtual void AwaitInput(double seconds) = 0;
 };
