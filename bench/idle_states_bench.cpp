@@ -6,9 +6,9 @@
 // or the one that led there where every input answers). Target: 0.01 s of
 // CPU or less in each 10 s.
 //
-// After the input the game is left alone for a few seconds (3 unless told)
-// before the measurement starts: a refused input sounds a tone, and the
-// audio device stays open for two seconds after the last one.
+// The measurement starts 0.3 s after the input (unless told otherwise), so
+// that it covers the tone of a refusal, the audio device kept open after
+// it, and the rest of the wait.
 //
 // Needs the tmosaics binary beside the bench directory and tmux on the path.
 //   idle_states_bench [seconds per state [seconds left alone before each]]
@@ -26,7 +26,6 @@
 #include <functional>
 #include <future>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,7 +33,7 @@
 namespace {
 
 constexpr double kTarget = 0.01;
-double settle_seconds = 3;
+double settle_seconds = 0.3;
 
 std::string GameBinary() {
   if (const char* given = std::getenv("TMOSAICS_BINARY")) return given;
@@ -68,50 +67,37 @@ std::string Run(const std::vector<std::string>& argv) {
   return text;
 }
 
-// The CPU time of the process so far, in seconds: every thread's from the
-// scheduler's nanosecond counts, by thread; and the process's own count in
-// clock ticks, which keeps the time of threads that have ended.
-struct CpuSample {
-  std::map<std::string, double> threads;
-  double ticks_seconds = 0;
-};
-
-CpuSample SampleCpu(int pid) {
-  CpuSample sample;
-  const std::string process = "/proc/" + std::to_string(pid);
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(process + "/task", error)) {
-    std::ifstream in(entry.path() / "schedstat");
-    unsigned long long on_cpu = 0;
-    if (in >> on_cpu) sample.threads[entry.path().filename()] = static_cast<double>(on_cpu) * 1e-9;
+// The CPU time of the process's threads over a span, in seconds, from the
+// scheduler's nanosecond counts. The threads are sampled every 20 ms, so
+// that a thread that starts and ends meanwhile (the audio device's, opened
+// for a tone) is counted too, up to its last 20 ms.
+double CpuOverSpan(int pid, double seconds) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::map<std::string, std::pair<double, double>> seen;  // first and last count of each thread
+  const auto sample = [&](bool first) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(tasks, error)) {
+      std::ifstream in(entry.path() / "schedstat");
+      unsigned long long on_cpu = 0;
+      if (!(in >> on_cpu)) continue;
+      const double now = static_cast<double>(on_cpu) * 1e-9;
+      auto found = seen.find(entry.path().filename());
+      if (found == seen.end()) {
+        seen[entry.path().filename()] = {first ? now : 0.0, now};  // a thread started meanwhile counts from 0
+      } else {
+        found->second.second = now;
+      }
+    }
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  sample(true);
+  while (std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    sample(false);
   }
-  std::ifstream stat(process + "/stat");
-  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t close = text.rfind(')');
-  if (close != std::string::npos) {
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    for (int k = 3; k < 14; ++k) fields >> field;
-    unsigned long long user = 0, system = 0;
-    fields >> user >> system;
-    sample.ticks_seconds = static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  }
-  return sample;
-}
-
-// The CPU used between two samples: the threads' nanoseconds, unless a
-// thread ended meanwhile (the audio device closed); then the coarser count
-// of the process, where that is more.
-double CpuBetween(const CpuSample& before, const CpuSample& after) {
-  double threads = 0;
-  bool ended = false;
-  for (const auto& [id, seconds] : after.threads) {
-    const auto found = before.threads.find(id);
-    threads += seconds - (found == before.threads.end() ? 0 : found->second);
-  }
-  for (const auto& [id, seconds] : before.threads) ended = ended || after.threads.count(id) == 0;
-  const double ticks = after.ticks_seconds - before.ticks_seconds;
-  return ended ? std::max(threads, ticks) : threads;
+  double total = 0;
+  for (const auto& [id, counts] : seen) total += counts.second - counts.first;
+  return total;
 }
 
 std::string X10(int code, int column, int row) {
@@ -205,10 +191,7 @@ void Walk(Variant& v, double seconds) {
   };
   const auto measure = [&](const std::string& state) {
     std::this_thread::sleep_for(std::chrono::duration<double>(settle_seconds));
-    const int pid = game.Pid();
-    const CpuSample before = SampleCpu(pid);
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    v.figures.push_back({state, CpuBetween(before, SampleCpu(pid))});
+    v.figures.push_back({state, CpuOverSpan(game.Pid(), seconds)});
   };
   // An input the state refuses (or passes by), and the one that leads into
   // a state; without a mouse the click comes after the key and counts for
