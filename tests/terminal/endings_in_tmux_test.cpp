@@ -88,9 +88,9 @@ class EndingsInTmux : public ::testing::Test {
 
   // The game under dash, which leaves the terminal's modes as the game
   // left them; the modes are written to files before and after.
-  void StartUnderDash(const std::vector<std::string>& environment = {}) {
-    const std::string script = "ulimit -c 0; stty -a > modes-before; " + ShellQuoted(TMOSAICS_BINARY) +
-                               " /Q; echo \"[exit $?]\"; stty -a > modes-after; sleep 600";
+  void StartUnderDash(const std::vector<std::string>& environment = {}, const std::string& wrapper = "") {
+    const std::string script = "ulimit -c 0; stty -a > modes-before; " + wrapper + " " +
+                               ShellQuoted(TMOSAICS_BINARY) + " /Q; echo \"[exit $?]\"; stty -a > modes-after; sleep 600";
     std::vector<std::string> settings = {"LANG=C.UTF-8"};
     settings.insert(settings.end(), environment.begin(), environment.end());
     tmux.Start("exec dash -c " + ShellQuoted(script), 80, 25, settings);
@@ -171,6 +171,36 @@ TEST_F(EndingsInTmux, SigxfszIsIgnoredSoThatWritesFailInstead) {
   EXPECT_EQ(GameIn(tmux.Directory()), pid);
   tmux.SendKeys({"C-c"});
   ExpectTerminalGivenBack(130);
+}
+
+// Past the file-size limit, with SIGXFSZ left at its default by the shell:
+// the game ignores it, so the save fails (EFBIG) and takes the drive
+// warning instead of the game being killed half-way through the save.
+TEST_F(EndingsInTmux, AFileSizeLimitFailsTheSaveInsteadOfEndingTheGame) {
+  StartUnderDash({"TMOSAICS_NO_MOUSE=1"}, "prlimit --fsize=40");
+  ASSERT_TRUE(tmux.WaitForText(25, kMenu, 15)) << Screen();
+  tmux.SendKeys({"a"});
+  for (int position = 1; position <= 25; ++position) {
+    ASSERT_TRUE(tmux.WaitForText(25, kPlacement, 15)) << "turn " << position << Screen();
+    tmux.SendKeys({std::to_string(position), "Enter"});
+    const auto placed = [&] {
+      int cards = 0;
+      for (const auto& line : tmux.Lines())
+        for (std::size_t at = line.find("╔"); at != std::string::npos; at = line.find("╔", at + 1)) ++cards;
+      return cards == position;
+    };
+    ASSERT_TRUE(tmux.WaitFor(placed)) << "position " << position << Screen();
+  }
+  ASSERT_TRUE(tmux.WaitForText(25, kNamePrompt, 15)) << Screen();
+  tmux.SendBytes("Sam");
+  tmux.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText(24, kNotReady)) << Screen();
+  tmux.SendKeys({"Escape"});
+  ASSERT_TRUE(tmux.WaitForText(25, kPlayAgain)) << Screen();
+  tmux.SendKeys({"n"});
+  ExpectTerminalGivenBack(0);
+  for (const auto& entry : std::filesystem::directory_iterator(tmux.Directory()))
+    EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
 }
 
 TEST_F(EndingsInTmux, AClosedTerminalEndsTheGameWithoutASighup) {
