@@ -279,7 +279,7 @@ int main(int argc, char** argv) {
   for (Variant& v : variants) runs.push_back(std::async(std::launch::async, [&v, seconds] { Walk(v, seconds); }));
   for (auto& run : runs) run.get();
 
-  std::printf("CPU seconds over %.0f s of waiting, %.1f s after the input (target %.2f s or less)\n\n", seconds,
+  std::printf("CPU seconds over %.0f s of waiting, %.2f s after the input (target %.2f s or less)\n\n", seconds,
               settle_seconds, kTarget);
   std::printf("%-20s %14s %14s %14s %14s\n", "state", "mouse, key", "mouse, click", "no mouse, key",
               "no mouse, click");

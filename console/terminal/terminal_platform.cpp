@@ -24,7 +24,7 @@ namespace tally {
 namespace {
 
 constexpr double kEscapeWait = 0.025;       // the rest of an escape sequence comes within this
-constexpr double kSpeakerIdleSeconds = 2.0;  // quiet this long, the audio device is closed
+constexpr double kSpeakerIdleSeconds = 0.5;  // quiet this long, the audio device is closed: it costs CPU while open
 constexpr int kEscapeDelayMs = 25;
 
 bool Set(const char* name) {
