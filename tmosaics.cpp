@@ -1,7 +1,8 @@
 // Tally Mosaics on a terminal: the entry point. It takes the terminal,
 // starts the game and gives the terminal back on every way out: the player
-// declining another game, Ctrl-C, SIGINT, SIGTERM, SIGHUP, or a failure,
-// whose message is printed only once the terminal is the shell's again.
+// declining another game, Ctrl-C, a signal, the terminal going away, or a
+// failure, whose message is printed only once the terminal is the shell's
+// again.
 #include <langinfo.h>
 #include <unistd.h>
 

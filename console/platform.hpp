@@ -39,6 +39,7 @@ class KeyboardDevice {
   virtual std::uint8_t TakeKey() = 0;   // only when KeyWaiting()
   // Blocks until some input (a key or a mouse event) has arrived or the
   // given number of seconds has passed; a negative time means no limit.
+  // Returns at once while a mouse button change waits to be read.
   // This is the only place where the game waits for the player.
   virtual void AwaitInput(double seconds) = 0;
 };
@@ -54,6 +55,11 @@ class MouseDevice {
   // Position and buttons (bit 0 left, bit 1 right, bit 2 middle). A press
   // and its release are never reported by the same read.
   virtual void Read(int& x, int& y, int& buttons) = 0;
+  // Drops the button changes not read yet: the buttons read next are the
+  // mouse's own at that moment. Every wait that only a key answers calls
+  // it, so that a click made meanwhile neither wakes that wait again and
+  // again nor answers a later question that takes clicks.
+  virtual void DropButtonChanges() = 0;
   virtual void Place(int x, int y) = 0;  // clamped into the limits
   virtual void SetLimits(int min_x, int max_x, int min_y, int max_y) = 0;
   // The pointer cell shows (cell AND screen_mask) XOR pointer_mask.

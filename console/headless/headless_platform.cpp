@@ -82,6 +82,16 @@ HeadlessPlatform& HeadlessPlatform::Click(int column, int row, int buttons) {
   return MoveTo(column, row).Press(buttons).Release();
 }
 
+HeadlessPlatform& HeadlessPlatform::ClickTogether(int column, int row, int buttons) {
+  ScriptItem item;
+  item.kind = ScriptItem::Kind::kClickTogether;
+  item.column = column;
+  item.row = row;
+  item.buttons = buttons;
+  script_.push_back(item);
+  return *this;
+}
+
 HeadlessPlatform& HeadlessPlatform::Idle(double seconds) {
   ScriptItem item;
   item.kind = ScriptItem::Kind::kIdle;
@@ -142,10 +152,24 @@ void HeadlessPlatform::Apply(const ScriptItem& item) {
       break;
     case ScriptItem::Kind::kIdle:
       break;
+    case ScriptItem::Kind::kClickTogether:
+      pointer_x_ = 8 * (item.column - 1);
+      pointer_y_ = 8 * (item.row - 1);
+      ClampPointer();
+      button_changes_.push_back(item.buttons);
+      button_changes_.push_back(0);
+      break;
   }
 }
 
 void HeadlessPlatform::AwaitInput(double seconds) {
+  // Changes wait to be read: the wait ends at once, as on the terminal.
+  // A game that never reads them would wait so for ever.
+  constexpr int kSpinLimit = 1000;
+  if (!button_changes_.empty()) {
+    if (++unread_wakes_ > kSpinLimit) throw GameSpins();
+    return;
+  }
   const bool limited = seconds >= 0;
   double left = seconds;
   while (!script_.empty() && script_.front().kind == ScriptItem::Kind::kIdle) {
@@ -174,13 +198,25 @@ void HeadlessPlatform::AwaitInput(double seconds) {
 bool HeadlessPlatform::Reset() {
   pointer_visible_ = false;
   buttons_ = 0;
+  button_changes_.clear();
   return mouse_present_;
 }
 
 void HeadlessPlatform::Read(int& x, int& y, int& buttons) {
+  unread_wakes_ = 0;
+  if (!button_changes_.empty()) {
+    buttons_ = button_changes_.front();
+    button_changes_.pop_front();
+  }
   x = pointer_x_;
   y = pointer_y_;
   buttons = mouse_present_ ? buttons_ : 0;
+}
+
+void HeadlessPlatform::DropButtonChanges() {
+  if (!button_changes_.empty()) buttons_ = button_changes_.back();
+  button_changes_.clear();
+  unread_wakes_ = 0;
 }
 
 void HeadlessPlatform::ClampPointer() {
