@@ -1,13 +1,15 @@
 // Tally Mosaics on a terminal: the entry point. It takes the terminal,
 // starts the game and gives the terminal back on every way out: the player
-// declining another game, Ctrl-C, SIGINT, SIGTERM, SIGHUP, or a failure,
-// whose message is printed only once the terminal is the shell's again.
+// declining another game, Ctrl-C, a signal, the terminal going away, or a
+// failure, whose message is printed only once the terminal is the shell's
+// again.
 #include <langinfo.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -42,9 +44,19 @@ int main(int argc, char** argv) {
     std::fputs("tmosaics: standard input and output must be a terminal\n", stderr);
     return 2;
   }
+  // The score files and the drive probe live in TMOSAICS_DIR, or in the
+  // current directory.
+  tally::PosixFiles files;
+  if (const char* directory = std::getenv("TMOSAICS_DIR"); directory != nullptr && *directory != '\0') {
+    std::string error;
+    if (!files.UseDirectory(directory, error)) {
+      std::fprintf(stderr, "tmosaics: TMOSAICS_DIR=%s: %s\n", directory, error.c_str());
+      return 1;
+    }
+  }
+
   tally::TerminalPlatform terminal(line.tail);
   if (line.no_mouse) terminal.RefuseMouse();
-  tally::PosixFiles files;
   std::string failure;
   int status = 0;
   try {

@@ -2,7 +2,9 @@
 // shuffle.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 
 #include "cards/card.hpp"
@@ -23,6 +25,26 @@ void ResetDeckAndTable();
 // to the nearest slot, 1 or 52.
 void ExchangeDeckSlots(DeckArray& slots, const std::function<double()>& draw,
                        const std::function<void(int)>& after_exchange);
+
+// The slot a draw picks: floor(r * 52) + 1, held to 1..52 (NaN gives 1).
+inline int ExchangeSlotOf(double r) {
+  const double scaled = std::floor(r * 52);
+  if (!(scaled >= 0)) return 1;
+  return static_cast<int>(std::min(scaled, 51.0)) + 1;
+}
+
+// The same exchanges with the draw and the call after each exchange given
+// as any callables, for callers that deal many games and want no indirect
+// call per draw.
+template <typename Draw, typename AfterExchange>
+void ExchangeDeckSlotsWith(DeckArray& slots, Draw&& draw, AfterExchange&& after_exchange) {
+  for (int k = 1; k <= 156; ++k) {
+    const int i = ExchangeSlotOf(draw());
+    const int j = ExchangeSlotOf(draw());
+    std::swap(slots[static_cast<std::size_t>(i)], slots[static_cast<std::size_t>(j)]);
+    after_exchange(k);
+  }
+}
 
 // "Shuffling" on the message line, the 156 exchanges with their tones and
 // the tick-wait after every fifth, then the message line cleared.

@@ -174,9 +174,21 @@ std::string NumberText(int value) {
   return text;
 }
 
+namespace {
+
+// For the waits that only a key answers: the clicks made meanwhile pass.
+bool KeyWaitingClicksPass() {
+  const auto& p = State().platform;
+  const bool waiting = p.keyboard->KeyWaiting();
+  if (p.mouse != nullptr) p.mouse->DropButtonChanges();
+  return waiting;
+}
+
+}  // namespace
+
 std::uint8_t WaitKey() {
   auto& keyboard = *State().platform.keyboard;
-  while (!keyboard.KeyWaiting()) keyboard.AwaitInput(-1);
+  while (!KeyWaitingClicksPass()) keyboard.AwaitInput(-1);
   return keyboard.TakeKey();
 }
 
@@ -237,7 +249,7 @@ void Beep() { State().platform.speaker->Beep(); }
 void PauseOrKey(double seconds) {
   auto& p = State().platform;
   const double deadline = p.clock->MonotonicSeconds() + seconds;
-  while (!p.keyboard->KeyWaiting()) {
+  while (!KeyWaitingClicksPass()) {
     const double left = deadline - p.clock->MonotonicSeconds();
     if (left <= 0) break;
     p.keyboard->AwaitInput(left);

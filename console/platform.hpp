@@ -8,7 +8,9 @@
 // (console/headless).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,7 @@ class KeyboardDevice {
   virtual std::uint8_t TakeKey() = 0;   // only when KeyWaiting()
   // Blocks until some input (a key or a mouse event) has arrived or the
   // given number of seconds has passed; a negative time means no limit.
+  // Returns at once while a mouse button change waits to be read.
   // This is the only place where the game waits for the player.
   virtual void AwaitInput(double seconds) = 0;
 };
@@ -55,6 +58,11 @@ class MouseDevice {
   // Position and buttons (bit 0 left, bit 1 right, bit 2 middle). A press
   // and its release are never reported by the same read.
   virtual void Read(int& x, int& y, int& buttons) = 0;
+  // Drops the button changes not read yet: the buttons read next are the
+  // mouse's own at that moment. Every wait that only a key answers calls
+  // it, so that a click made meanwhile neither wakes that wait again and
+  // again nor answers a later question that takes clicks.
+  virtual void DropButtonChanges() = 0;
   virtual void Place(int x, int y) = 0;  // clamped into the limits
   virtual void SetLimits(int min_x, int max_x, int min_y, int max_y) = 0;
   // The pointer cell shows (cell AND screen_mask) XOR pointer_mask.
@@ -104,16 +112,51 @@ class MachineDevice {
   virtual std::string CommandTail() = 0;  // the command line after the program name
 };
 
-// Files in the current directory. Every call reports failure instead of
-// throwing; `error` then names the failure in words.
+// How a file operation ended.
+enum class FileStatus {
+  kDone,
+  kMissing,  // there is no file of that name
+  kRefused,  // something that is no regular file has the name: a symbolic link (dangling or not), a FIFO, a
+             // device, a directory; it is never followed, opened for writing, changed or replaced
+  kFailed,   // the system could not do it: permissions, a full or read-only disk, an I/O error, a file too
+             // large, a lock held too long by another program
+};
+
+// The bytes of a file, read piece by piece.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Up to `size` bytes into `buffer`: how many were read, 0 at the end of the
+  // file, -1 when the read failed.
+  virtual std::ptrdiff_t Read(char* buffer, std::size_t size) = 0;
+};
+
+// The files of the score directory (the current one unless the player named
+// another). Every call reports failure instead of throwing; `error` then
+// names the failure in words. Names carry no directory.
 class FileDevice {
  public:
   virtual ~FileDevice() = default;
+  // The name as a message to the player should give it.
+  virtual std::string PathOf(const std::string& name) const = 0;
   // Creates the file, empty, when it is missing; leaves an existing file alone.
-  virtual bool CreateIfMissing(const std::string& name, std::string& error) = 0;
-  virtual bool ReadWhole(const std::string& name, std::string& bytes, std::string& error) = 0;
-  // Replaces the contents whole: the old contents stay if anything fails.
-  virtual bool ReplaceWhole(const std::string& name, std::string_view bytes, std::string& error) = 0;
+  virtual FileStatus CreateIfMissing(const std::string& name, std::string& error) = 0;
+  // Hands the file's bytes to `reader` as a source; a read that fails on the
+  // way makes the whole call fail.
+  virtual FileStatus Read(const std::string& name, const std::function<void(ByteSource&)>& reader,
+                          std::string& error) = 0;
+  // Under an exclusive lock on the file, so that games saving at the same
+  // time take turns: hands `update` the file's bytes as they are now (none
+  // when it is missing); when it gives true, `replacement` becomes the file's
+  // contents whole, with the DOS attribute bits `attributes`. The old
+  // contents stay exactly as they were when anything fails.
+  virtual FileStatus Update(const std::string& name, int attributes,
+                            const std::function<bool(ByteSource& current, std::string& replacement)>& update,
+                            std::string& error) = 0;
+  // Removes the copies of the named file that a save killed halfway left
+  // behind, when no save of that file is under way. (Update does it for the
+  // file it saves.)
+  virtual void RemoveStaleCopies(const std::string& name) = 0;
   // DOS attribute bits: 1 read-only, 2 hidden, 4 system, 32 archive.
   virtual bool SetAttributes(const std::string& name, int attributes) = 0;
   // Creates, closes and deletes the named scratch file; true when all of it worked.

@@ -1,129 +1,366 @@
 #include "console/posix_files.hpp"
 
-#include <fcntl.h>
+#include <dirent.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <vector>
 
 namespace tally {
 
 namespace {
 
 constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 std::string Reason(const char* doing, int error_number) {
   return std::string(doing) + ": " + std::strerror(error_number);
 }
 
-// Closes a descriptor, retrying nothing: a failed close is reported once.
-int CloseDescriptor(int fd) { return ::close(fd) == 0 ? 0 : errno; }
-
 bool IsReadOnly(const struct stat& status) { return (status.st_mode & kAnyWrite) == 0; }
 
+// The mode that the DOS attribute bits give a file of this mode: read-only
+// takes every write bit, normal gives the owner one back; never a special bit.
+mode_t ModeFor(mode_t mode, int attributes) {
+  mode &= 0777;
+  if (attributes & 1) return mode & ~kAnyWrite;
+  return mode | S_IWUSR;
+}
+
+std::string WhatStandsThere(mode_t mode) {
+  const char* what = "no regular file";
+  if (S_ISLNK(mode)) what = "a symbolic link";
+  if (S_ISDIR(mode)) what = "a directory";
+  if (S_ISFIFO(mode)) what = "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) what = "a device";
+  if (S_ISSOCK(mode)) what = "a socket";
+  return std::string("is ") + what + ", not a regular file; left alone";
+}
+
+// A descriptor that closes itself.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() { Reset(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// The bytes of an open file; remembers the first failure.
+class DescriptorSource final : public ByteSource {
+ public:
+  explicit DescriptorSource(int fd) : fd_(fd) {}
+  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+    if (failure_ != 0) return -1;
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer, size);
+      if (got >= 0) return got;
+      if (errno == EINTR) continue;
+      failure_ = errno;
+      return -1;
+    }
+  }
+  int Failure() const { return failure_; }
+
+ private:
+  int fd_;
+  int failure_ = 0;
+};
+
+void SleepBriefly() {
+  const struct timespec pause {0, 10'000'000};  // 10 ms
+  ::nanosleep(&pause, nullptr);
+}
+
+double MonotonicNow() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// NAME.new-PID-N exactly: the copies a save writes beside the file.
+bool IsCopyOf(const std::string& entry, const std::string& name) {
+  const std::string prefix = name + ".new-";
+  if (entry.compare(0, prefix.size(), prefix) != 0) return false;
+  std::size_t at = prefix.size();
+  auto digits = [&] {
+    const std::size_t first = at;
+    while (at < entry.size() && entry[at] >= '0' && entry[at] <= '9') ++at;
+    return at > first;
+  };
+  if (!digits() || at >= entry.size() || entry[at] != '-') return false;
+  ++at;
+  return digits() && at == entry.size();
+}
+
 }  // namespace
+
+PosixFiles::~PosixFiles() {
+  if (directory_ >= 0) ::close(directory_);
+}
+
+bool PosixFiles::UseDirectory(const std::string& path, std::string& error) {
+  const int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno == ENOTDIR ? "not a directory" : std::strerror(errno);
+    return false;
+  }
+  if (directory_ >= 0) ::close(directory_);
+  directory_ = fd;
+  directory_path_ = path;
+  return true;
+}
+
+std::string PosixFiles::PathOf(const std::string& name) const {
+  if (directory_path_.empty()) return name;
+  if (directory_path_.back() == '/') return directory_path_ + name;
+  return directory_path_ + "/" + name;
+}
 
 bool PosixFiles::StepFails() {
   ++steps_taken_;
   if (fail_at_step_ > 0 && steps_taken_ == fail_at_step_) {
-    errno = EIO;
+    errno = fail_with_;
     return true;
   }
   return false;
 }
 
-bool PosixFiles::CreateIfMissing(const std::string& name, std::string& error) {
-  // Non-blocking, so that a FIFO of that name fails instead of hanging.
-  const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+// Opens the named file only when it is a regular file: what is there is
+// looked at first, without following a link, so that a FIFO or a device is
+// never even opened; O_NOFOLLOW keeps a link put there meanwhile out.
+FileStatus PosixFiles::OpenRegular(const std::string& name, int flags, int& fd, std::string& error) const {
+  struct stat named {};
+  if (::fstatat(directory_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+    const int failure = errno;
+    error = std::strerror(failure);
+    return failure == ENOENT ? FileStatus::kMissing : FileStatus::kFailed;
+  }
+  if (!S_ISREG(named.st_mode)) {
+    error = WhatStandsThere(named.st_mode);
+    return FileStatus::kRefused;
+  }
+  fd = ::openat(directory_, name.c_str(), flags | kOpenFlags);
   if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  if (const int failed = CloseDescriptor(fd); failed != 0) {
-    error = std::strerror(failed);
-    return false;
-  }
-  return true;
-}
-
-bool PosixFiles::ReadWhole(const std::string& name, std::string& bytes, std::string& error) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) {
-    error = std::strerror(errno);
-    ::close(fd);
-    return false;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    error = "not a regular file";
-    ::close(fd);
-    return false;
-  }
-  std::string contents;
-  char buffer[8192];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      error = std::strerror(errno);
-      ::close(fd);
-      return false;
+    const int failure = errno;
+    if (failure == ELOOP) {
+      error = WhatStandsThere(S_IFLNK);
+      return FileStatus::kRefused;
     }
-    contents.append(buffer, static_cast<std::size_t>(got));
+    error = std::strerror(failure);
+    return failure == ENOENT ? FileStatus::kMissing : FileStatus::kFailed;
   }
-  ::close(fd);
-  bytes = std::move(contents);
-  return true;
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    error = WhatStandsThere(opened.st_mode);
+    ::close(fd);
+    fd = -1;
+    return FileStatus::kRefused;
+  }
+  return FileStatus::kDone;
 }
 
-bool PosixFiles::ReplaceWhole(const std::string& name, std::string_view bytes, std::string& error) {
-  struct stat old_status {};
-  const bool old_exists = ::stat(name.c_str(), &old_status) == 0;
-  if (old_exists && !S_ISREG(old_status.st_mode)) {
-    error = "not a regular file";
-    return false;
+FileStatus PosixFiles::CreateIfMissing(const std::string& name, std::string& error) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    struct stat named {};
+    if (::fstatat(directory_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (S_ISREG(named.st_mode)) return FileStatus::kDone;
+      error = WhatStandsThere(named.st_mode);
+      return FileStatus::kRefused;
+    }
+    if (errno != ENOENT) {
+      error = std::strerror(errno);
+      return FileStatus::kFailed;
+    }
+    // O_EXCL never follows a link, not even a dangling one.
+    const int fd = ::openat(directory_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return FileStatus::kDone;
+    }
+    if (errno != EEXIST) {
+      error = std::strerror(errno);
+      return FileStatus::kFailed;
+    }
+    // Something of that name came meanwhile: look at it again.
   }
-  if (old_exists && IsReadOnly(old_status)) {
-    error = std::strerror(EACCES);
-    return false;
+  error = "keeps changing";
+  return FileStatus::kFailed;
+}
+
+FileStatus PosixFiles::Read(const std::string& name, const std::function<void(ByteSource&)>& reader,
+                            std::string& error) {
+  int fd = -1;
+  const FileStatus opened = OpenRegular(name, O_RDONLY, fd, error);
+  if (opened != FileStatus::kDone) return opened;
+  Descriptor file(fd);
+  DescriptorSource source(file.get());
+  reader(source);
+  if (source.Failure() != 0) {
+    error = std::strerror(source.Failure());
+    return FileStatus::kFailed;
+  }
+  return FileStatus::kDone;
+}
+
+void PosixFiles::RemoveCopiesOf(const std::string& name) const {
+  const int fd = ::openat(directory_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* listing = ::fdopendir(fd);
+  if (listing == nullptr) {
+    ::close(fd);
+    return;
+  }
+  std::vector<std::string> stale;
+  while (const struct dirent* entry = ::readdir(listing)) {
+    const std::string entry_name = entry->d_name;
+    if (!IsCopyOf(entry_name, name)) continue;
+    struct stat status {};
+    // Only regular files: a link of that name is not removed, and nothing it
+    // points to is touched.
+    if (::fstatat(fd, entry_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+      stale.push_back(entry_name);
+  }
+  for (const std::string& entry_name : stale) ::unlinkat(fd, entry_name.c_str(), 0);
+  ::closedir(listing);
+}
+
+void PosixFiles::RemoveStaleCopies(const std::string& name) {
+  int fd = -1;
+  std::string error;
+  if (OpenRegular(name, O_RDONLY, fd, error) != FileStatus::kDone) return;
+  Descriptor file(fd);
+  struct stat mine {}, named {};
+  if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(file.get(), &mine) != 0 ||
+      ::fstatat(directory_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || mine.st_dev != named.st_dev ||
+      mine.st_ino != named.st_ino)
+    return;
+  RemoveCopiesOf(name);
+}
+
+FileStatus PosixFiles::Update(const std::string& name, int attributes,
+                              const std::function<bool(ByteSource& current, std::string& replacement)>& update,
+                              std::string& error) {
+  // 1. The lock, on the file that has the name when the lock is held: a save
+  // that got in first put a new file in place of the one it locked.
+  Descriptor locked;
+  const double give_up_at = MonotonicNow() + lock_wait_seconds_;
+  for (;;) {
+    int fd = -1;
+    FileStatus opened = OpenRegular(name, O_RDONLY, fd, error);
+    if (opened == FileStatus::kMissing) {
+      fd = ::openat(directory_, name.c_str(), O_RDONLY | O_CREAT | kOpenFlags, 0666);
+      if (fd < 0) {
+        const int failure = errno;
+        error = failure == ELOOP ? WhatStandsThere(S_IFLNK) : std::strerror(failure);
+        return failure == ELOOP ? FileStatus::kRefused : FileStatus::kFailed;
+      }
+      struct stat created {};
+      if (::fstat(fd, &created) != 0 || !S_ISREG(created.st_mode)) {
+        ::close(fd);
+        error = WhatStandsThere(created.st_mode);
+        return FileStatus::kRefused;
+      }
+      opened = FileStatus::kDone;
+    }
+    if (opened != FileStatus::kDone) return opened;
+    locked.Reset(fd);
+    bool held = false;
+    while (!held) {
+      if (::flock(locked.get(), LOCK_EX | LOCK_NB) == 0) {
+        held = true;
+      } else if (errno == EWOULDBLOCK || errno == EINTR) {
+        if (MonotonicNow() >= give_up_at) {
+          error = "locked by another program";
+          return FileStatus::kFailed;
+        }
+        SleepBriefly();
+      } else {
+        break;  // a file system without locks: the rename still keeps the file whole
+      }
+    }
+    struct stat mine {}, named {};
+    if (::fstat(locked.get(), &mine) == 0 &&
+        ::fstatat(directory_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && mine.st_dev == named.st_dev &&
+        mine.st_ino == named.st_ino)
+      break;
+    locked.Reset();
+    if (MonotonicNow() >= give_up_at) {
+      error = "keeps changing";
+      return FileStatus::kFailed;
+    }
+  }
+  struct stat old_status {};
+  if (::fstat(locked.get(), &old_status) != 0) {
+    error = std::strerror(errno);
+    return FileStatus::kFailed;
+  }
+  // A game that saved since this one's load left the file read-only again;
+  // it is made normal as the load did. One that this process may not make
+  // normal is refused, as DOS refuses to open a read-only file for writing.
+  if (IsReadOnly(old_status)) {
+    if (::fchmod(locked.get(), ModeFor(old_status.st_mode, 0)) != 0 || ::fstat(locked.get(), &old_status) != 0) {
+      error = std::strerror(EACCES);
+      return FileStatus::kFailed;
+    }
   }
 
-  // The new copy lies beside the old file, so that the rename stays inside
+  // 2. No other save of this file is under way now: what a crashed one left
+  // behind goes.
+  RemoveCopiesOf(name);
+
+  // 3. The contents as they are now, and what they become.
+  std::string replacement;
+  DescriptorSource current(locked.get());
+  const bool replace = update(current, replacement);
+  if (current.Failure() != 0) {
+    error = Reason("reading", current.Failure());
+    return FileStatus::kFailed;
+  }
+  if (!replace) return FileStatus::kDone;
+
+  // 4. The new copy lies beside the old file, so that the rename stays inside
   // one directory and one file system.
   std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+  Descriptor copy;
+  for (int attempt = 0; copy.get() < 0 && attempt < 100; ++attempt) {
     temporary = name + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+    copy.Reset(::openat(directory_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (copy.get() < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) {
+  if (copy.get() < 0) {
     error = Reason("creating the new copy", errno);
-    return false;
+    return FileStatus::kFailed;
   }
-
   auto give_up = [&](const char* doing, int error_number) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temporary.c_str());
+    copy.Reset();
+    ::unlinkat(directory_, temporary.c_str(), 0);
     error = Reason(doing, error_number);
-    return false;
+    return FileStatus::kFailed;
   };
 
-  // The new file keeps the permissions of the one it replaces.
-  if (old_exists && ::fchmod(fd, old_status.st_mode & 07777) != 0) return give_up("setting the new copy's mode", errno);
-
-  const char* next = bytes.data();
-  std::size_t left = bytes.size();
+  const char* next = replacement.data();
+  std::size_t left = replacement.size();
   while (left > 0) {
     const std::size_t chunk = left < write_chunk_ ? left : write_chunk_;
     if (StepFails()) return give_up("writing the new copy", errno);
-    const ssize_t written = ::write(fd, next, chunk);
+    const ssize_t written = ::write(copy.get(), next, chunk);
     if (written < 0) {
       if (errno == EINTR) continue;
       return give_up("writing the new copy", errno);
@@ -131,44 +368,46 @@ bool PosixFiles::ReplaceWhole(const std::string& name, std::string_view bytes, s
     next += written;
     left -= static_cast<std::size_t>(written);
   }
-  if (StepFails() || ::fsync(fd) != 0) return give_up("flushing the new copy to disk", errno);
+  if (StepFails() || ::fsync(copy.get()) != 0) return give_up("flushing the new copy to disk", errno);
+  // The owner and group of the file it replaces, where this process may give
+  // them (root may; others may at most pick a group of their own), then the
+  // mode that the attribute bits give.
+  if (::fchown(copy.get(), old_status.st_uid, old_status.st_gid) != 0)
+    static_cast<void>(::fchown(copy.get(), static_cast<uid_t>(-1), old_status.st_gid));
+  if (::fchmod(copy.get(), ModeFor(old_status.st_mode, attributes)) != 0)
+    return give_up("setting the new copy's mode", errno);
   if (StepFails()) return give_up("closing the new copy", errno);
-  const int closing = CloseDescriptor(fd);
-  fd = -1;
-  if (closing != 0) return give_up("closing the new copy", closing);
-  if (StepFails() || ::rename(temporary.c_str(), name.c_str()) != 0)
+  if (::close(copy.Release()) != 0) return give_up("closing the new copy", errno);
+  if (StepFails() || ::renameat(directory_, temporary.c_str(), directory_, name.c_str()) != 0)
     return give_up("putting the new copy in place", errno);
 
   // The rename itself reaches the disk with the directory. The file is whole
   // either way, old or new, so a directory that cannot be flushed (some file
   // systems refuse) is no reason to fail the save.
-  const std::size_t slash = name.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
-  const int directory_fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int directory_fd = ::openat(directory_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory_fd >= 0) {
     ::fsync(directory_fd);
     ::close(directory_fd);
   }
-  return true;
+  return FileStatus::kDone;
 }
 
 bool PosixFiles::SetAttributes(const std::string& name, int attributes) {
+  int fd = -1;
+  std::string error;
+  if (OpenRegular(name, O_RDONLY, fd, error) != FileStatus::kDone) return false;
+  Descriptor file(fd);
   struct stat status {};
-  if (::stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  mode_t mode = status.st_mode & 07777;
-  if (attributes & 1)
-    mode &= ~kAnyWrite;
-  else
-    mode |= S_IWUSR;
-  return ::chmod(name.c_str(), mode) == 0;
+  if (::fstat(file.get(), &status) != 0) return false;
+  return ::fchmod(file.get(), ModeFor(status.st_mode, attributes)) == 0;
 }
 
 bool PosixFiles::ProbeCreateDelete(const std::string& name) {
   // O_EXCL never follows a symbolic link, not even a dangling one.
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+  int fd = ::openat(directory_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
   if (fd >= 0) {
     ::close(fd);
-    ::unlink(name.c_str());
+    ::unlinkat(directory_, name.c_str(), 0);
     return true;
   }
   if (errno != EEXIST) return false;
@@ -176,8 +415,10 @@ bool PosixFiles::ProbeCreateDelete(const std::string& name) {
   // Something of that name is there already. Only a regular file that may be
   // written is taken over, emptied and removed.
   struct stat named {};
-  if (::lstat(name.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || IsReadOnly(named)) return false;
-  fd = ::open(name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (::fstatat(directory_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+      IsReadOnly(named))
+    return false;
+  fd = ::openat(directory_, name.c_str(), O_WRONLY | kOpenFlags);
   if (fd < 0) return false;
   struct stat opened {};
   const bool same = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == named.st_dev &&
@@ -189,7 +430,7 @@ bool PosixFiles::ProbeCreateDelete(const std::string& name) {
   }
   ::close(fd);
   if (!same) return false;
-  ::unlink(name.c_str());
+  ::unlinkat(directory_, name.c_str(), 0);
   return true;
 }
 

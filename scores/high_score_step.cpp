@@ -32,6 +32,25 @@ void RefuseEntry() {
   if (key == std::string(1, '\0')) WaitKey();  // an extended key is taken whole
 }
 
+// The save, once the drive is ready. The file is read again under its lock
+// and the entry put into what it holds then, so that a game that saved in
+// the meantime keeps its entry too; one that no longer makes the top ten of
+// that table is not saved. A save that fails (a full disk, a read-only one,
+// a file too large ...) takes the drive warning like a drive that is not
+// ready: a key tries again, Esc goes on with the entry listed but unsaved.
+void SaveWhenReady(const std::string& file_name, HighScoreTable& table, const std::string& name,
+                   const std::string& date, int total) {
+  for (;;) {
+    if (ConfirmDriveReady() == SaveDecision::kDoNotSave) return;
+    const bool saved = SaveHighScores(file_name, table, [&](HighScoreTable& current) {
+      if (total < current.back().score) return false;
+      InsertHighScore(current, name, date, total);
+      return true;
+    });
+    if (saved || !DriveWarningSaysRetry()) return;
+  }
+}
+
 }  // namespace
 
 void HighScoreStep(int total) {
@@ -41,8 +60,9 @@ void HighScoreStep(int total) {
     RefuseEntry();
   } else {
     PlayerName = ReadPlayerName();
-    InsertHighScore(table, PlayerName, TodayText(), total);
-    if (ConfirmDriveReady() == SaveDecision::kSave) SaveHighScores(file_name, table);
+    const std::string date = TodayText();
+    InsertHighScore(table, PlayerName, date, total);
+    SaveWhenReady(file_name, table, PlayerName, date, total);
   }
   DrawHighScoreList(table, total, PlayerName);
 }
@@ -84,19 +104,23 @@ void SortHighScores(HighScoreTable& table) {
 SaveDecision ConfirmDriveReady() {
   for (;;) {
     if (ProbeDrive("") == -1) return SaveDecision::kSave;
-    PlayAlertTone(100, 3);
-    SetColours(ColourScheme.HighlightForeground + 15, ColourScheme.NormalBackground);
-    PlaceCursor(24, 29);
-    WriteText("The drive is not ready!");
-    ShowMessageText("Press any key to retry, or Esc to continue without saving scores to disk.",
-                    ColourScheme.HighlightAttribute);
-    SetColours(ColourScheme.NormalForeground, ColourScheme.NormalBackground);
-    const std::uint8_t key = WaitWholeKey();
-    PlaceCursor(24, 25);
-    WriteText(std::string(40, ' '));
-    ClearMessageLine();
-    if (key == kEscKey) return SaveDecision::kDoNotSave;
+    if (!DriveWarningSaysRetry()) return SaveDecision::kDoNotSave;
   }
+}
+
+bool DriveWarningSaysRetry() {
+  PlayAlertTone(100, 3);
+  SetColours(ColourScheme.HighlightForeground + 15, ColourScheme.NormalBackground);
+  PlaceCursor(24, 29);
+  WriteText("The drive is not ready!");
+  ShowMessageText("Press any key to retry, or Esc to continue without saving scores to disk.",
+                  ColourScheme.HighlightAttribute);
+  SetColours(ColourScheme.NormalForeground, ColourScheme.NormalBackground);
+  const std::uint8_t key = WaitWholeKey();
+  PlaceCursor(24, 25);
+  WriteText(std::string(40, ' '));
+  ClearMessageLine();
+  return key != kEscKey;
 }
 
 }  // namespace tally

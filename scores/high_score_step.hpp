@@ -22,8 +22,11 @@ void InsertHighScore(HighScoreTable& table, const std::string& name, const std::
 // Descending by score; entries with equal scores keep their order.
 void SortHighScores(HighScoreTable& table);
 enum class SaveDecision { kSave, kDoNotSave };
-// Probes the current directory until it can be written (save) or the player
+// Probes the score directory until it can be written (save) or the player
 // presses Esc at the warning (do not save).
 SaveDecision ConfirmDriveReady();
+// "The drive is not ready!" and the choice: true for any key (try again),
+// false for Esc (go on without saving).
+bool DriveWarningSaysRetry();
 
 }  // namespace tally

@@ -1,6 +1,7 @@
 #include "scores/score_file.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "console/console_operations.hpp"
 #include "console/disk_services.hpp"
@@ -14,40 +15,62 @@ constexpr char kEndOfFileByte = 0x1A;
 constexpr int kNormalAttributes = 0;
 constexpr int kReadOnlyArchive = 33;  // read-only (1) plus archive (32)
 
-// Walks the bytes of a score file field by field.
+// Walks the bytes of a score file field by field, as they are read: only a
+// buffer and the first characters of each field are held, however large
+// the file.
 class RecordReader {
  public:
-  explicit RecordReader(std::string_view bytes) : data_(bytes.substr(0, bytes.find(kEndOfFileByte))) {}
+  explicit RecordReader(ByteSource& source) : source_(source), buffer_(kBufferSize) {}
 
-  bool Ended() const { return at_ >= data_.size(); }
+  // The data ends at the end of the file or at the first 0x1A byte.
+  bool Ended() {
+    if (ended_) return true;
+    if (at_ == size_) {
+      const std::ptrdiff_t got = source_.Read(buffer_.data(), buffer_.size());
+      if (got <= 0) {
+        ended_ = true;
+        return true;
+      }
+      at_ = 0;
+      size_ = static_cast<std::size_t>(got);
+    }
+    if (buffer_[at_] == kEndOfFileByte) ended_ = true;
+    return ended_;
+  }
 
   // A name or a date. False when the data ended before the field began.
   bool ReadText(std::string& value, std::size_t keep) {
     SkipBlanks();
     if (Ended()) return false;
-    if (data_[at_] == '"') {
-      const std::size_t first = at_ + 1;
-      std::size_t close = data_.find('"', first);
-      if (close == std::string_view::npos) close = data_.size();
-      value.assign(data_.substr(first, std::min(close - first, keep)));
-      at_ = std::min(close + 1, data_.size());
+    value.clear();
+    if (Next() == '"') {
+      Advance();
+      while (!Ended() && Next() != '"') {
+        if (value.size() < keep) value += Next();
+        Advance();
+      }
+      if (!Ended()) Advance();  // the closing quote
       SkipBlanks();
       ConsumeSeparator(false);
       return true;
     }
-    std::string text;
-    while (!Ended() && data_[at_] != ',' && data_[at_] != '\r') {
-      if (data_[at_] != '\n') text += data_[at_];
-      ++at_;
+    // Line feeds inside are dropped, blanks and tabs in front and blanks at
+    // the end removed; then the first `keep` characters are kept.
+    bool started = false;
+    bool more_after = false;  // a character other than a blank beyond the kept ones
+    while (!Ended() && Next() != ',' && Next() != '\r') {
+      const char c = Next();
+      Advance();
+      if (c == '\n') continue;
+      if (!started && (c == ' ' || c == '\t')) continue;
+      started = true;
+      if (value.size() < keep)
+        value += c;
+      else if (c != ' ')
+        more_after = true;
     }
     ConsumeSeparator(false);
-    const std::size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos) {
-      value.clear();
-      return true;
-    }
-    const std::size_t end = text.find_last_not_of(' ') + 1;
-    value = text.substr(begin, std::min(end - begin, keep));
+    if (!more_after) value.erase(value.find_last_not_of(' ') + 1);
     return true;
   }
 
@@ -57,38 +80,40 @@ class RecordReader {
   ScoreResult ReadScore(int& value) {
     SkipBlanks();
     if (Ended()) return ScoreResult::kCutShort;
-    const std::size_t first = at_;
-    while (!Ended() && data_[at_] != ',' && data_[at_] != ' ' && data_[at_] != '\r' && data_[at_] != '\n') ++at_;
-    const std::string_view digits_and_sign = data_.substr(first, at_ - first);
+    bool first = true, negative = false, digits = false, not_a_number = false, too_large = false;
+    long magnitude = 0;
+    while (!Ended() && Next() != ',' && Next() != ' ' && Next() != '\r' && Next() != '\n') {
+      const char c = Next();
+      Advance();
+      if (first && (c == '-' || c == '+')) {
+        negative = c == '-';
+      } else if (c < '0' || c > '9') {
+        not_a_number = true;
+      } else {
+        digits = true;
+        if (!too_large) {
+          magnitude = magnitude * 10 + (c - '0');
+          too_large = magnitude > 32768;
+        }
+      }
+      first = false;
+    }
     SkipBlanks();
     ConsumeSeparator(true);
-    return ParseScore(digits_and_sign, value);
-  }
-
- private:
-  static ScoreResult ParseScore(std::string_view text, int& value) {
-    bool negative = false;
-    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-      negative = text[0] == '-';
-      text.remove_prefix(1);
-    }
-    if (text.empty()) return ScoreResult::kNotANumber;
-    long magnitude = 0;
-    bool too_large = false;
-    for (char c : text) {
-      if (c < '0' || c > '9') return ScoreResult::kNotANumber;
-      if (!too_large) {
-        magnitude = magnitude * 10 + (c - '0');
-        too_large = magnitude > 32768;
-      }
-    }
+    if (not_a_number || !digits) return ScoreResult::kNotANumber;
     if (too_large || magnitude > (negative ? 32768 : 32767)) return ScoreResult::kOutOfRange;
     value = static_cast<int>(negative ? -magnitude : magnitude);
     return ScoreResult::kRead;
   }
 
+ private:
+  static constexpr std::size_t kBufferSize = 1 << 16;
+
+  char Next() const { return buffer_[at_]; }  // only when not Ended()
+  void Advance() { ++at_; }
+
   void SkipBlanks() {
-    while (!Ended() && data_[at_] == ' ') ++at_;
+    while (!Ended() && Next() == ' ') Advance();
   }
 
   // One comma, or a carriage return and the line feed after it. After the
@@ -96,19 +121,36 @@ class RecordReader {
   // end in a bare line feed still read record by record.
   void ConsumeSeparator(bool bare_line_feed_ends_record) {
     if (Ended()) return;
-    const char c = data_[at_];
+    const char c = Next();
     if (c == ',') {
-      ++at_;
+      Advance();
     } else if (c == '\r') {
-      ++at_;
-      if (!Ended() && data_[at_] == '\n') ++at_;
+      Advance();
+      if (!Ended() && Next() == '\n') Advance();
     } else if (c == '\n' && bare_line_feed_ends_record) {
-      ++at_;
+      Advance();
     }
   }
 
-  std::string_view data_;
+  ByteSource& source_;
+  std::vector<char> buffer_;
   std::size_t at_ = 0;
+  std::size_t size_ = 0;
+  bool ended_ = false;
+};
+
+class ViewSource final : public ByteSource {
+ public:
+  explicit ViewSource(std::string_view bytes) : bytes_(bytes) {}
+  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min(size, bytes_.size());
+    std::copy_n(bytes_.data(), n, buffer);
+    bytes_.remove_prefix(n);
+    return static_cast<std::ptrdiff_t>(n);
+  }
+
+ private:
+  std::string_view bytes_;
 };
 
 // A byte that a quoted field cannot carry: the quote would end the field, the
@@ -132,8 +174,13 @@ std::string ScoreFileName(const std::string& scoring_system) {
 }
 
 ScoreFileReading ReadScoreRecords(std::string_view bytes) {
+  ViewSource source(bytes);
+  return ReadScoreRecords(source);
+}
+
+ScoreFileReading ReadScoreRecords(ByteSource& source) {
   ScoreFileReading reading;
-  RecordReader reader(bytes);
+  RecordReader reader(source);
   auto fail = [&](const std::string& what) {
     reading.ok = false;
     reading.failure = "record " + std::to_string(reading.records + 1) + " " + what;
@@ -172,26 +219,54 @@ std::string ScoreRecordsText(const HighScoreTable& table) {
 
 HighScoreTable LoadHighScores(const std::string& file_name) {
   // A file left read-only by the last save is made normal first, so that it
-  // can be opened for appending here and replaced by this game's save.
+  // can be replaced by this game's save.
   SetFileAttributes(file_name, kNormalAttributes);
   FileDevice* files = ThePlatform().files;
   if (files == nullptr) throw FatalError(file_name + ": no file system");
+  const std::string path = files->PathOf(file_name);
   std::string error;
-  if (!files->CreateIfMissing(file_name, error)) throw FatalError(file_name + ": cannot be opened: " + error);
-  std::string bytes;
-  if (!files->ReadWhole(file_name, bytes, error)) throw FatalError(file_name + ": cannot be read: " + error);
-  ScoreFileReading reading = ReadScoreRecords(bytes);
-  if (!reading.ok) throw FatalError(file_name + ": " + reading.failure);
+  // A file that cannot be created or read is not the end of the game: the
+  // table starts empty, and the save tells the player (the drive warning)
+  // when the file cannot be written either. Something that is no regular
+  // file in its place, or a damaged file, is refused.
+  const FileStatus created = files->CreateIfMissing(file_name, error);
+  if (created == FileStatus::kRefused) throw FatalError(path + ": " + error);
+  if (created != FileStatus::kDone) return HighScoreTable{};
+  ScoreFileReading reading;
+  const FileStatus read = files->Read(file_name, [&](ByteSource& bytes) { reading = ReadScoreRecords(bytes); }, error);
+  if (read == FileStatus::kRefused) throw FatalError(path + ": " + error);
+  if (read != FileStatus::kDone) return HighScoreTable{};
+  if (!reading.ok) throw FatalError(path + ": " + reading.failure);
   return reading.table;
 }
 
-void SaveHighScores(const std::string& file_name, const HighScoreTable& table) {
+bool SaveHighScores(const std::string& file_name, HighScoreTable& table,
+                    const std::function<bool(HighScoreTable&)>& update) {
   FileDevice* files = ThePlatform().files;
   if (files == nullptr) throw FatalError(file_name + ": no file system");
+  const std::string path = files->PathOf(file_name);
+  ScoreFileReading current;
+  HighScoreTable updated{};
   std::string error;
-  if (!files->ReplaceWhole(file_name, ScoreRecordsText(table), error))
-    throw FatalError(file_name + ": cannot be written: " + error);
-  SetFileAttributes(file_name, kReadOnlyArchive);
+  const FileStatus status = files->Update(
+      file_name, kReadOnlyArchive,
+      [&](ByteSource& bytes, std::string& replacement) {
+        current = ReadScoreRecords(bytes);
+        if (!current.ok) return false;  // a damaged file is never overwritten
+        updated = current.table;
+        if (!update(updated)) return false;
+        replacement = ScoreRecordsText(updated);
+        return true;
+      },
+      error);
+  // The other table's file may have copies that a crashed save left too.
+  for (const char* system : {"A", "E"})
+    if (ScoreFileName(system) != file_name) files->RemoveStaleCopies(ScoreFileName(system));
+  if (status == FileStatus::kRefused) throw FatalError(path + ": " + error);
+  if (status != FileStatus::kDone) return false;
+  if (!current.ok) throw FatalError(path + ": " + current.failure);
+  table = updated;
+  return true;
 }
 
 }  // namespace tally

@@ -1,11 +1,14 @@
 // The high-score tables and their files: one small text file per points
-// table in the current directory, ten records of name, date and score.
+// table in the score directory, ten records of name, date and score.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "console/platform.hpp"
 
 namespace tally {
 
@@ -24,12 +27,19 @@ inline constexpr int kHighestStoredScore = 999;
 
 std::string ScoreFileName(const std::string& scoring_system);  // "A" or "E"
 // Makes the file normal, creates it empty when missing and reads it. A file
-// that cannot be created or read, or whose records are damaged, ends the
-// program (FatalError naming the file and the failure).
+// that cannot be created or read gives an empty table (the save then finds
+// the disk not ready); one whose records are damaged, or something that is
+// no regular file in its place, ends the program (FatalError naming the file
+// and the failure).
 HighScoreTable LoadHighScores(const std::string& file_name);
-// Replaces the file with the ten records (the old file stays whole when the
-// write fails, which ends the program) and makes it read-only plus archive.
-void SaveHighScores(const std::string& file_name, const HighScoreTable& table);
+// Reads the file afresh under a lock, so that games saving at the same time
+// keep each other's entries, lets `update` change that table (false: nothing
+// to change), and replaces the file with the result, read-only plus archive.
+// True when saved: `table` is then what the file holds. False when the disk
+// failed (full, read-only, not writable ...): the file and `table` stay as
+// they were. A damaged file ends the program and is never overwritten.
+bool SaveHighScores(const std::string& file_name, HighScoreTable& table,
+                    const std::function<bool(HighScoreTable&)>& update);
 
 // What a score file's bytes hold. On failure `failure` says what is wrong and
 // `table` holds the records read before it.
@@ -43,8 +53,10 @@ struct ScoreFileReading {
 // Reads the records of a score file from its bytes, with every rule of the
 // format: the data ends at the first 0x1A byte; quoted and unquoted text
 // fields; names kept to 15 and dates to 10 characters; scores above 999 made
-// 999. Only the first ten records are read; anything after them is ignored.
-// A record may end in a line feed alone as well as in CR LF.
+// 999. Only the first ten records are read; anything after them is ignored
+// (and not even read). A record may end in a line feed alone as well as in
+// CR LF. Memory stays small however large the file.
+ScoreFileReading ReadScoreRecords(ByteSource& bytes);
 ScoreFileReading ReadScoreRecords(std::string_view bytes);
 
 // The exact bytes of a score file: ten records, rank 1 first, each

@@ -25,7 +25,7 @@ Deal DealFromGeneratorSeed(std::uint64_t generator_seed) {
   DeckArray slots{};
   for (int i = 1; i <= 52; ++i) slots[static_cast<std::size_t>(i)] = i;
   GameGenerator generator(generator_seed);
-  ExchangeDeckSlots(slots, [&generator] { return generator.Fraction(); }, {});
+  ExchangeDeckSlotsWith(slots, [&generator] { return generator.Fraction(); }, [](int) {});
   Deal deal{};
   for (int w = 25; w >= 1; --w) deal[static_cast<std::size_t>(25 - w)] = slots[static_cast<std::size_t>(w)];
   return deal;

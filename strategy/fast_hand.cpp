@@ -2,7 +2,7 @@
 
 namespace tally::strategy {
 
-void ClassifyHands(const PackedHand* hands, std::size_t count, std::uint8_t* categories) {
+TALLY_COUNTS_BITS void ClassifyHands(const PackedHand* hands, std::size_t count, std::uint8_t* categories) {
 #pragma GCC unroll 4
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* c = hands[i].cards;

@@ -6,11 +6,23 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
 #include "cards/card.hpp"
 #include "cards/hand_evaluation.hpp"
+
+// The engine counts bits in its inner loops. The programs are built for
+// every x86-64, whose first processors lack the POPCNT instruction; a hot
+// function marked TALLY_COUNTS_BITS is compiled twice, with and without it,
+// and the loader picks the copy the processor can run. Whatever such a
+// function inlines (CategoryOfCodeSum and the rest) shares its copy.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__)
+#define TALLY_COUNTS_BITS __attribute__((target_clones("popcnt", "default")))
+#else
+#define TALLY_COUNTS_BITS
+#endif
 
 namespace tally::strategy {
 
@@ -78,10 +90,10 @@ inline HandCategory CategoryOfCodeSum(std::uint64_t sum) {
   const std::uint64_t repeated = (sum + kNibbleLowBits * 6) & kNibbleHighBits;  // ... held twice or more
   const std::uint64_t suits = sum >> 52;
   // A field holding 5 has its bits 0 and 2 set; only one field can.
-  const auto suited = static_cast<std::uint64_t>(__builtin_popcountll(suits & (suits >> 2) & 0x249u));
-  const std::uint64_t edges = static_cast<std::uint64_t>(__builtin_popcountll(present ^ (present << 4)));
-  const std::uint64_t shape = static_cast<std::uint64_t>(__builtin_popcountll(present)) +
-                              8 * static_cast<std::uint64_t>(__builtin_popcountll(repeated)) + 32 * suited +
+  const auto suited = static_cast<std::uint64_t>(std::popcount(suits & (suits >> 2) & 0x249u));
+  const auto edges = static_cast<std::uint64_t>(std::popcount(present ^ (present << 4)));
+  const std::uint64_t shape = static_cast<std::uint64_t>(std::popcount(present)) +
+                              8 * static_cast<std::uint64_t>(std::popcount(repeated)) + 32 * suited +
                               64 * (present >> 51) + 128 * edges;
   return static_cast<HandCategory>(detail::kCategoryByShape[shape]);
 }

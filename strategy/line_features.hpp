@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "strategy/board.hpp"
@@ -55,8 +56,8 @@ inline constexpr std::array<std::uint16_t, 8192> kWindowsHolding = [] {
 
 // The sum of the nibbles of x (each 0..7).
 inline int NibbleSum(std::uint64_t x) {
-  return __builtin_popcountll(x & kNibbleLowBits) + 2 * __builtin_popcountll(x & (kNibbleLowBits << 1)) +
-         4 * __builtin_popcountll(x & (kNibbleLowBits << 2));
+  return std::popcount(x & kNibbleLowBits) + 2 * std::popcount(x & (kNibbleLowBits << 1)) +
+         4 * std::popcount(x & (kNibbleLowBits << 2));
 }
 
 struct LineKeys {
@@ -92,7 +93,7 @@ inline std::uint64_t CardsOfRanks(unsigned ranks) {
 inline LineKeys KeysOf(const Line& line, const Unseen& unseen, int free_after) {
   const int k = line.count;
   if (k == 0) return {free_after * kShapeKeysPerFree, free_after * 5 * kDrawKeysPerCount, 0, unseen.cards, -1, 0, 0};
-  const int distinct = __builtin_popcount(line.ranks);
+  const int distinct = std::popcount(line.ranks);
   const int shape = kShapeOf[k][distinct][RanksAtLeast(line.sum, 3) != 0];
   int flush = 0, straight = 0, draw = 0, cell_class = kRepeatClass[shape];
   std::uint64_t wanted = 0;

@@ -1,6 +1,7 @@
 #include "strategy/players.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 
@@ -25,12 +26,12 @@ std::string StrategyName(StrategyKind kind) {
   return "?";
 }
 
-int MadePoints(const Line& line, const PointsTable& points) {
+TALLY_COUNTS_BITS int MadePoints(const Line& line, const PointsTable& points) {
   if (line.count >= 5) return points[static_cast<std::size_t>(CategoryOfCodeSum(line.sum))];
   if (line.count < 2) return 0;
   if (RanksAtLeast(line.sum, 4) != 0) return points[FourOfAKind];
   if (RanksAtLeast(line.sum, 3) != 0) return points[ThreeOfAKind];
-  const int pairs = line.count - __builtin_popcount(line.ranks);
+  const int pairs = line.count - std::popcount(line.ranks);
   if (pairs == 2) return points[TwoPairs];
   if (pairs == 1) return points[OnePair];
   return 0;
@@ -55,7 +56,7 @@ std::vector<PositionEstimate> AdviseByPlaying(const Strategy& strategy, const Bo
   for (std::uint64_t cards = unseen.cards; cards != 0; cards &= cards - 1) pool.push_back(__builtin_ctzll(cards));
   const int ahead = board.FreeCount() - 1;
   if (ahead == 0) samples = 1;  // nothing left to chance
-  std::array<double, 26> sums{};
+  std::array<double, 26> sums{}, squares{};
   std::vector<int> positions;
   for (std::uint32_t cells = board.free; cells != 0; cells &= cells - 1) positions.push_back(__builtin_ctz(cells));
   for (int s = 0; s < samples; ++s) {
@@ -71,12 +72,16 @@ std::vector<PositionEstimate> AdviseByPlaying(const Strategy& strategy, const Bo
         const Card future = pool[static_cast<std::size_t>(i)];
         next.Place(strategy.Choose(next, future, play), future);
       }
-      sums[static_cast<std::size_t>(p)] += TableScore(next, points);
+      const double score = TableScore(next, points);
+      sums[static_cast<std::size_t>(p)] += score;
+      squares[static_cast<std::size_t>(p)] += score * score;
     }
   }
   std::vector<PositionEstimate> estimates;
   for (const int p : positions)
-    estimates.push_back({p, sums[static_cast<std::size_t>(p)] / samples, ahead == 0 ? 0 : samples});
+    estimates.push_back({p, sums[static_cast<std::size_t>(p)] / samples, ahead == 0 ? 0 : samples,
+                         ahead == 0 ? 0.0 : StandardError(sums[static_cast<std::size_t>(p)], squares[static_cast<std::size_t>(p)], samples),
+                         ahead == 0});
   std::stable_sort(estimates.begin(), estimates.end(),
                    [](const PositionEstimate& a, const PositionEstimate& b) { return a.expected > b.expected; });
   return estimates;

@@ -35,7 +35,7 @@ double BestExact(const Board& board, Card card, const PointsTable& points);
 
 // The expected final score of `board` (card just placed), every later card
 // placed as well as possible.
-double ExpectedAfter(const Board& board, const PointsTable& points) {
+TALLY_COUNTS_BITS double ExpectedAfter(const Board& board, const PointsTable& points) {
   if (board.FreeCount() == 0) return TableScore(board, points);
   double total = 0;
   int count = 0;
@@ -61,6 +61,12 @@ double BestExact(const Board& board, Card card, const PointsTable& points) {
 
 }  // namespace
 
+double StandardError(double sum, double squares, int samples) {
+  if (samples < 2) return 0;
+  const double n = samples, mean = sum / n;
+  return std::sqrt(std::max(0.0, (squares - n * mean * mean) / (n - 1)) / n);
+}
+
 double ExactExpectation(const Board& board, Card card, int position, const PointsTable& points) {
   Board next = board;
   next.Place(position, card);
@@ -78,8 +84,10 @@ std::vector<PositionEstimate> EstimatePositions(const Board& board, Card card, c
   std::array<double, 26> expected{};
   std::array<int, 26> samples{};
   std::array<int, 26> rounds_kept{};  // how long a candidate stayed in the search
+  std::array<double, 26> standard_error{};
+  const bool exact = board.FreeCount() <= std::max(1, plan.exact_free);
 
-  if (board.FreeCount() <= std::max(1, plan.exact_free)) {
+  if (exact) {
     for (const int p : distinct) expected[static_cast<std::size_t>(p)] = ExactExpectation(board, card, p, model.Points());
   } else {
     // The model's first look orders the candidates; the search keeps the best few.
@@ -104,7 +112,7 @@ std::vector<PositionEstimate> EstimatePositions(const Board& board, Card card, c
     for (std::size_t n = alive.size(); n > 1; n = (n + 1) / 2) ++rounds;
     if (plan.every_position || rounds == 0) rounds = 1;
     if (alive.size() > 1) {
-      std::array<double, 26> sums{};
+      std::array<double, 26> sums{}, squares{};
       const std::int64_t round_work = plan.work / rounds;
       while (true) {
         const std::int64_t each = std::max<std::int64_t>(1, round_work / (per_sample * static_cast<std::int64_t>(alive.size())));
@@ -119,12 +127,16 @@ std::vector<PositionEstimate> EstimatePositions(const Board& board, Card card, c
               const Card future = pool[static_cast<std::size_t>(i)];
               next.Place(model.Choose(next, future), future);
             }
-            sums[static_cast<std::size_t>(p)] += model.BoardValue(next);
+            const double value = model.BoardValue(next);
+            sums[static_cast<std::size_t>(p)] += value;
+            squares[static_cast<std::size_t>(p)] += value * value;
             ++samples[static_cast<std::size_t>(p)];
           }
         }
         for (const int p : alive) {
           expected[static_cast<std::size_t>(p)] = sums[static_cast<std::size_t>(p)] / samples[static_cast<std::size_t>(p)];
+          standard_error[static_cast<std::size_t>(p)] =
+              StandardError(sums[static_cast<std::size_t>(p)], squares[static_cast<std::size_t>(p)], samples[static_cast<std::size_t>(p)]);
           ++rounds_kept[static_cast<std::size_t>(p)];
         }
         if (alive.size() <= 1 || plan.every_position) break;
@@ -153,7 +165,7 @@ std::vector<PositionEstimate> EstimatePositions(const Board& board, Card card, c
   for (std::uint32_t cells = board.free; cells != 0; cells &= cells - 1) {
     const int p = __builtin_ctz(cells);
     const auto q = static_cast<std::size_t>(stand_in[static_cast<std::size_t>(p)]);
-    estimates.push_back({p, expected[q], samples[q]});
+    estimates.push_back({p, expected[q], samples[q], standard_error[q], exact});
   }
   // The search's choice comes first: candidates that stayed longer rank higher.
   std::stable_sort(estimates.begin(), estimates.end(), [&](const PositionEstimate& a, const PositionEstimate& b) {

@@ -25,13 +25,19 @@ struct SearchPlan {
 struct PositionEstimate {
   int position = 0;
   double expected = 0;  // expected final score
-  int samples = 0;      // 0: exact
+  int samples = 0;      // sampled futures behind `expected`
+  double standard_error = 0;  // of `expected`, from the spread of its samples (0 with fewer than two)
+  bool exact = false;         // `expected` is the exact expectation, not an estimate
 };
 
 // The expected final score of each free position for `card` on `board`,
 // best first. `random` drives the sampling.
 std::vector<PositionEstimate> EstimatePositions(const Board& board, Card card, const ValueModel& model,
                                                 const SearchPlan& plan, FastRandom& random);
+
+// The standard error of the mean of `samples` values with this sum and sum
+// of squares (0 with fewer than two).
+double StandardError(double sum, double squares, int samples);
 
 // Positions that are the same up to exchanging rows and columns: a cell of an
 // empty row can stand for the cells of the same column in every empty row,

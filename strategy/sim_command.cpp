@@ -1,17 +1,23 @@
 #include "strategy/sim_command.hpp"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <iomanip>
+#include <mutex>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 #include <thread>
 
 #include "cards/scoring_system.hpp"
+#include "strategy/line_description.hpp"
 #include "strategy/notation.hpp"
 #include "strategy/simulation.hpp"
 
@@ -20,6 +26,8 @@
 #endif
 
 namespace tally::strategy {
+
+using Json = nlohmann::ordered_json;  // fields in the order they are written
 
 std::string SimUsage() {
   const TrainingPlan training;
@@ -36,9 +44,16 @@ its standard error, the standard deviation, minimum, median, maximum, the
 a histogram of the scores.
   --games N          games to play (default 1000)
   --first G          number of the first game (default 1)
+  --per-game         also print every game as it ends, in game order: a line
+                     "GAME SCORE" (with --json an object {"game","score"} on
+                     a line of its own), before the summary; two strategies
+                     run on the same seed play the same deals, so their
+                     scores can be compared game by game
 
-advise: prints every free position with the strategy's expected final score
-when the card goes there, best first, and the points of the lines it fills.
+advise: shows the table it read, then every free position with the
+strategy's expected final score when the card goes there, best first, its
+standard error (or "exact"), what the card makes of the lines it joins and
+the points of the lines it completes.
   --table TABLE      the 25 cells in position order, row by row: a card or
                      "." for a free cell, separated by blanks or commas; "/"
                      may separate the rows
@@ -63,9 +78,23 @@ Options for both:
                      fixed amount of play, so results are reproducible
   --training-games N self-play games for learning the expert's values
                      (default GAMES for each of LEARNERS learners)
-  --json             print the results as one JSON object
+  --json             print the results as one JSON object on one line
   --help             show this text
   --version          show the version
+
+While stderr is a terminal, progress is shown on it.
+
+JSON of play: command, strategy, points (the ten points, Royal Flush
+first), points_name, seed, first_game, games, threads, budget_ms (expert
+only), mean, standard_error, standard_deviation, min, p10, median, p90, max,
+hands_per_game (lines of each hand a game: royal_flush, straight_flush,
+four_of_a_kind, full_house, flush, straight, three_of_a_kind, two_pairs,
+one_pair, nothing), seconds_per_game (wall clock), cpu_seconds_per_game,
+learning_cpu_seconds, histogram (bars of from, to, count).
+JSON of advise: command, strategy, points, points_name, card, free, table
+(the 25 cells read, "." for a free one), positions (best first: position,
+expected, standard_error, exact, samples, why, completes (line, hand,
+points), points_made).
 
 Exit status: 0 done, 2 bad arguments.
 )";
@@ -84,15 +113,168 @@ bool ParseUnsigned(const std::string& text, std::uint64_t& value) {
   return ec == std::errc{} && end == text.data() + text.size();
 }
 
-bool ParseCount(const std::string& name, const std::string& text, std::int64_t low, std::int64_t high,
-                std::int64_t& value, std::string& error) {
-  std::uint64_t parsed = 0;
-  if (!ParseUnsigned(text, parsed) || parsed < static_cast<std::uint64_t>(low) || parsed > static_cast<std::uint64_t>(high)) {
-    error = name + ": \"" + text + "\" is not a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+// The option's checks, as CLI11 validators: each says what is wrong with a
+// value or returns "", and the option is only stored once they pass.
+CLI::Validator WholeNumber(std::int64_t low, std::int64_t high) {
+  return CLI::Validator(
+      [low, high](std::string& text) {
+        std::uint64_t parsed = 0;
+        if (ParseUnsigned(text, parsed) && parsed >= static_cast<std::uint64_t>(low) && parsed <= static_cast<std::uint64_t>(high))
+          return std::string();
+        return "\"" + text + "\" is not a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+      },
+      "N");
+}
+
+CLI::Validator Seed() {
+  return CLI::Validator(
+      [](std::string& text) {
+        std::uint64_t parsed = 0;
+        return ParseUnsigned(text, parsed) ? std::string()
+                                           : "\"" + text + "\" is not a whole number from 0 to 18446744073709551615";
+      },
+      "S");
+}
+
+CLI::Validator Milliseconds() {
+  return CLI::Validator(
+      [](std::string& text) {
+        double budget = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), budget);
+        if (!text.empty() && ec == std::errc{} && end == text.data() + text.size() && budget >= 0 && budget <= 1e6)
+          return std::string();
+        return "\"" + text + "\" is not a number of milliseconds from 0 to 1000000";
+      },
+      "M");
+}
+
+// A validator from one of the notation's parsers, which say themselves what
+// is wrong.
+template <typename Value, typename Parse>
+CLI::Validator Parsed(Parse parse, const char* name) {
+  return CLI::Validator(
+      [parse](std::string& text) {
+        Value value{};
+        std::string error;
+        return parse(text, value, error) ? std::string() : error;
+      },
+      name);
+}
+
+// What the parser fills beside the options themselves.
+struct ParsedText {
+  std::string strategy, points, table, card;
+  bool version = false;
+};
+
+// Options of every command.
+void AddCommonOptions(CLI::App& command, SimOptions& options, ParsedText& text) {
+  command.add_option("--strategy", text.strategy)->check(CLI::Validator(
+      [](std::string& value) {
+        StrategyKind kind{};
+        return ParseStrategy(value, kind) ? std::string() : "unknown strategy \"" + value + "\" (random, greedy or expert)";
+      },
+      "S"));
+  command.add_option("--points", text.points)->check(Parsed<PointsTable>(
+      [](const std::string& value, PointsTable& points, std::string& error) {
+        if (ParsePointsTable(value, points, error)) return true;
+        // The points parser names itself "points: ..."; CLI11 names the option.
+        if (error.rfind("points: ", 0) == 0) error.erase(0, 8);
+        return false;
+      },
+      "P"));
+  command.add_option("--seed", options.seed)->check(Seed());
+  command.add_option("--threads", options.threads)->check(WholeNumber(1, 1024));
+  command.add_option("--budget-ms", options.budget_ms)->check(Milliseconds());
+  command.add_option("--training-games", options.training_games)->check(WholeNumber(0, 100000000));
+  command.add_flag("--json", options.json)->disable_flag_override();
+}
+
+void AddPlayOptions(CLI::App& play, SimOptions& options, ParsedText&) {
+  play.add_option("--games", options.games)->check(WholeNumber(1, 100000000));
+  play.add_option("--first", options.first_game)->check(WholeNumber(1, std::int64_t{1} << 62));
+  play.add_flag("--per-game", options.per_game)->disable_flag_override();
+}
+
+void AddAdviseOptions(CLI::App& advise, SimOptions&, ParsedText& text) {
+  advise.add_option("--table", text.table)->check(Parsed<std::array<Card, 26>>(
+      [](const std::string& value, std::array<Card, 26>& cells, std::string& error) { return ParseTable(value, cells, error); },
+      "TABLE"));
+  advise.add_option("--card", text.card)->check(Parsed<Card>(
+      [](const std::string& value, Card& card, std::string& error) { return ParseCard(value, card, error); }, "CARD"));
+}
+
+bool FinishAdvise(const CLI::App& advise, const ParsedText& text, SimOptions& options, std::string& error) {
+  if (advise.count("--table") == 0) {
+    error = "advise needs --table";
     return false;
   }
-  value = static_cast<std::int64_t>(parsed);
+  if (advise.count("--card") == 0) {
+    error = "advise needs --card";
+    return false;
+  }
+  std::string ignored;  // the validators have passed
+  ParseTable(text.table, options.table, ignored);
+  ParseCard(text.card, options.card, ignored);
+  int free = 0;
+  for (int p = 1; p <= 25; ++p) {
+    if (options.table[static_cast<std::size_t>(p)] == 0) ++free;
+    else if (options.table[static_cast<std::size_t>(p)] == options.card) {
+      error = "card " + CardText(options.card) + " is given twice (on the table at position " + std::to_string(p) +
+              " and as --card)";
+      return false;
+    }
+  }
+  if (free == 0) {
+    error = "the table is full: there is no free position for " + CardText(options.card);
+    return false;
+  }
   return true;
+}
+
+// The program's commands. A new one is an entry here (its options, and what
+// it checks once they are parsed), its SimCommand, its part of SimUsage and
+// its branch in RunSimulator; the common options, --help, --version and
+// the messages for bad arguments come with it.
+struct CommandDefinition {
+  const char* name;
+  SimCommand command;
+  void (*add_options)(CLI::App&, SimOptions&, ParsedText&);
+  bool (*finish)(const CLI::App&, const ParsedText&, SimOptions&, std::string& error);  // nullptr: nothing more to check
+};
+
+constexpr CommandDefinition kCommands[] = {
+    {"play", SimCommand::Play, AddPlayOptions, nullptr},
+    {"advise", SimCommand::Advise, AddAdviseOptions, FinishAdvise},
+};
+
+// "play or advise".
+std::string CommandNames() {
+  std::string names;
+  const std::size_t count = std::size(kCommands);
+  for (std::size_t i = 0; i < count; ++i)
+    names += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + kCommands[i].name;
+  return names;
+}
+
+// The first argument the parser could not place, said the way a player
+// reads it.
+std::string ExtraArgumentError(const CLI::App& app, const std::vector<std::string>& extras) {
+  const CLI::App* command = nullptr;
+  for (const CLI::App* sub : app.get_subcommands()) command = sub;
+  const std::string& first = extras.front();
+  if (command == nullptr) {
+    if (first.rfind("-", 0) == 0) return "unknown option \"" + first.substr(0, first.find('=')) + "\"";
+    return "unknown command \"" + first + "\" (" + CommandNames() + ")";
+  }
+  if (first.rfind("-", 0) != 0) return "unexpected argument \"" + first + "\"";
+  const std::string name = first.substr(0, first.find('='));
+  for (const CLI::App* other : app.get_subcommands({})) {
+    if (other == command) continue;
+    for (const CLI::Option* option : other->get_options())
+      if (option->check_name(name)) return name + " does not belong to \"" + command->get_name() + "\"";
+  }
+  return "unknown option \"" + name + "\"";
 }
 
 }  // namespace
@@ -100,147 +282,73 @@ bool ParseCount(const std::string& name, const std::string& text, std::int64_t l
 bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& options, std::string& error) {
   options = SimOptions{};
   if (args.empty()) {
-    error = "no command (play or advise)";
+    error = "no command (" + CommandNames() + ")";
     return false;
   }
-  std::size_t i = 0;
-  const std::string& command = args[0];
-  if (command == "--help" || command == "-h" || command == "help") {
+  if (args[0] == "help") {
     options.command = SimCommand::Help;
     return true;
   }
-  if (command == "--version") {
+  CLI::App app("tmosaics-sim", "tmosaics-sim");
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.set_help_flag("--help,-h");
+  app.allow_extras();
+  app.require_subcommand(0, 1);  // one command; a second name is an argument too many
+  ParsedText text;
+  app.add_flag("--version", text.version)->disable_flag_override();
+  for (const CommandDefinition& definition : kCommands) {
+    CLI::App& command = *app.add_subcommand(definition.name);
+    command.set_help_flag("--help,-h");
+    command.allow_extras();  // said in the program's own words below
+    command.callback([&options, &definition] { options.command = definition.command; });
+    definition.add_options(command, options, text);
+    AddCommonOptions(command, options, text);
+    command.add_flag("--version", text.version)->disable_flag_override();
+  }
+  // CLI11 takes its arguments last first.
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    options.command = SimCommand::Help;
+    return true;
+  } catch (const CLI::ArgumentMismatch& mismatch) {
+    const std::string what = mismatch.what();
+    if (what.find("flag override") != std::string::npos) {
+      const std::string name = what.substr(0, what.find(' '));
+      error = (name.rfind("--", 0) == 0 ? name : "--" + name) + " takes no value";
+    } else {
+      error = what.substr(0, what.find(':')) + " needs a value";
+    }
+    return false;
+  } catch (const CLI::ParseError& failure) {
+    error = failure.what();
+    return false;
+  }
+  std::vector<std::string> extras = app.remaining();
+  for (const CLI::App* command : app.get_subcommands()) {
+    const auto more = command->remaining();
+    extras.insert(extras.end(), more.begin(), more.end());
+  }
+  if (!extras.empty()) {
+    error = ExtraArgumentError(app, extras);
+    return false;
+  }
+  if (text.version) {
     options.command = SimCommand::Version;
     return true;
   }
-  if (command == "play") options.command = SimCommand::Play;
-  else if (command == "advise") options.command = SimCommand::Advise;
-  else {
-    error = "unknown command \"" + command + "\" (play or advise)";
+  if (options.command == SimCommand::Help) {
+    error = "no command (" + CommandNames() + ")";
     return false;
   }
-  bool have_table = false, have_card = false;
-  for (i = 1; i < args.size(); ++i) {
-    std::string name = args[i], value;
-    bool has_value = false;
-    if (name == "--help" || name == "-h") {
-      options.command = SimCommand::Help;
-      return true;
-    }
-    if (name == "--version") {
-      options.command = SimCommand::Version;
-      return true;
-    }
-    if (name.rfind("--", 0) != 0) {
-      error = "unexpected argument \"" + name + "\"";
+  std::string ignored;  // the validators have passed
+  if (!text.strategy.empty()) ParseStrategy(text.strategy, options.strategy);
+  if (!text.points.empty()) ParsePointsTable(text.points, options.points, ignored);
+  for (const CommandDefinition& definition : kCommands)
+    if (definition.command == options.command && definition.finish != nullptr &&
+        !definition.finish(*app.get_subcommand(definition.name), text, options, error))
       return false;
-    }
-    const std::size_t equals = name.find('=');
-    if (equals != std::string::npos) {
-      value = name.substr(equals + 1);
-      name = name.substr(0, equals);
-      has_value = true;
-    }
-    if (name == "--json") {
-      if (has_value) {
-        error = "--json takes no value";
-        return false;
-      }
-      options.json = true;
-      continue;
-    }
-    static const std::vector<std::string> kValued = {"--games", "--first", "--seed", "--threads", "--strategy", "--points",
-                                                     "--budget-ms", "--training-games", "--table", "--card"};
-    if (std::find(kValued.begin(), kValued.end(), name) == kValued.end()) {
-      error = "unknown option \"" + name + "\"";
-      return false;
-    }
-    if (!has_value) {
-      if (i + 1 >= args.size()) {
-        error = name + " needs a value";
-        return false;
-      }
-      value = args[++i];
-    }
-    const bool play_only = name == "--games" || name == "--first";
-    const bool advise_only = name == "--table" || name == "--card";
-    if ((play_only && options.command != SimCommand::Play) || (advise_only && options.command != SimCommand::Advise)) {
-      error = name + " does not belong to \"" + command + "\"";
-      return false;
-    }
-    std::int64_t number = 0;
-    if (name == "--games") {
-      if (!ParseCount(name, value, 1, 100000000, number, error)) return false;
-      options.games = static_cast<int>(number);
-    } else if (name == "--first") {
-      if (!ParseCount(name, value, 1, std::int64_t{1} << 62, number, error)) return false;
-      options.first_game = static_cast<std::uint64_t>(number);
-    } else if (name == "--seed") {
-      if (!ParseUnsigned(value, options.seed)) {
-        error = "--seed: \"" + value + "\" is not a whole number from 0 to 18446744073709551615";
-        return false;
-      }
-    } else if (name == "--threads") {
-      if (!ParseCount(name, value, 1, 1024, number, error)) return false;
-      options.threads = static_cast<int>(number);
-    } else if (name == "--training-games") {
-      if (!ParseCount(name, value, 0, 100000000, number, error)) return false;
-      options.training_games = static_cast<int>(number);
-    } else if (name == "--strategy") {
-      if (!ParseStrategy(value, options.strategy)) {
-        error = "--strategy: unknown strategy \"" + value + "\" (random, greedy or expert)";
-        return false;
-      }
-    } else if (name == "--points") {
-      if (!ParsePointsTable(value, options.points, error)) {
-        error = "--" + error;
-        return false;
-      }
-    } else if (name == "--budget-ms") {
-      double budget = 0;
-      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), budget);
-      if (value.empty() || ec != std::errc{} || end != value.data() + value.size() || !(budget >= 0) || budget > 1e6) {
-        error = "--budget-ms: \"" + value + "\" is not a number of milliseconds from 0 to 1000000";
-        return false;
-      }
-      options.budget_ms = budget;
-    } else if (name == "--table") {
-      if (!ParseTable(value, options.table, error)) {
-        error = "--table: " + error;
-        return false;
-      }
-      have_table = true;
-    } else if (name == "--card") {
-      if (!ParseCard(value, options.card, error)) {
-        error = "--card: " + error;
-        return false;
-      }
-      have_card = true;
-    }
-  }
-  if (options.command == SimCommand::Advise) {
-    if (!have_table) {
-      error = "advise needs --table";
-      return false;
-    }
-    if (!have_card) {
-      error = "advise needs --card";
-      return false;
-    }
-    int free = 0;
-    for (int p = 1; p <= 25; ++p) {
-      if (options.table[static_cast<std::size_t>(p)] == 0) ++free;
-      else if (options.table[static_cast<std::size_t>(p)] == options.card) {
-        error = "card " + CardText(options.card) + " is given twice (on the table at position " + std::to_string(p) +
-                " and as --card)";
-        return false;
-      }
-    }
-    if (free == 0) {
-      error = "the table is full: there is no free position for " + CardText(options.card);
-      return false;
-    }
-  }
   return true;
 }
 
@@ -275,12 +383,16 @@ std::string Fixed(double value, int digits) {
   return text.str();
 }
 
-std::string JsonPoints(const PointsTable& points) {
-  std::ostringstream text;
-  text << '[';
-  for (int k = 1; k <= 10; ++k) text << (k > 1 ? "," : "") << points[static_cast<std::size_t>(k)];
-  text << ']';
-  return text.str();
+// A figure for the JSON output, to as many decimals as the text shows.
+double Rounded(double value, int digits) {
+  const double scale = std::pow(10.0, digits);
+  return std::round(value * scale) / scale;
+}
+
+Json PointsJson(const PointsTable& points) {
+  Json list = Json::array();
+  for (std::size_t k = 1; k <= 10; ++k) list.push_back(points[k]);
+  return list;
 }
 
 std::string Clock(double seconds) {
@@ -319,6 +431,44 @@ class ProgressBar {
   double start_, last_ = 0;
 };
 
+// A line on the terminal saying what is being done and for how long, for
+// work that cannot count its steps: "learning the expert's values  4.2 s".
+// Updated ten times a second by a thread that sleeps in between; cleared
+// when it goes.
+class WorkingLine {
+ public:
+  WorkingLine(std::ostream& err, bool enabled, std::string what) : err_(err), what_(std::move(what)) {
+    if (!enabled) return;
+    thread_ = std::thread([this] {
+      const double start = WallSeconds();
+      std::unique_lock<std::mutex> hold(lock_);
+      do {
+        err_ << "\r" << what_ << "  " << Fixed(WallSeconds() - start, 1) << " s " << std::flush;
+      } while (!woken_.wait_for(hold, std::chrono::milliseconds(100), [this] { return done_; }));
+      err_ << "\r" << std::string(what_.size() + 16, ' ') << "\r" << std::flush;
+    });
+  }
+  ~WorkingLine() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      done_ = true;
+    }
+    woken_.notify_all();
+    thread_.join();
+  }
+  WorkingLine(const WorkingLine&) = delete;
+  WorkingLine& operator=(const WorkingLine&) = delete;
+
+ private:
+  std::ostream& err_;
+  std::string what_;
+  std::mutex lock_;
+  std::condition_variable woken_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
 ExpertSettings SettingsOf(const SimOptions& options) {
   ExpertSettings settings;
   settings.budget_ms = options.budget_ms;
@@ -327,12 +477,15 @@ ExpertSettings SettingsOf(const SimOptions& options) {
   return settings;
 }
 
+std::unique_ptr<Strategy> MakeStrategyShowingWork(const SimOptions& options, std::ostream& err, bool err_is_terminal) {
+  const bool learns = options.strategy == StrategyKind::Expert;
+  WorkingLine working(err, err_is_terminal && learns, "learning the expert's values for these points...");
+  return MakeStrategy(options.strategy, options.points, SettingsOf(options));
+}
+
 int RunPlay(const SimOptions& options, std::ostream& out, std::ostream& err, bool err_is_terminal) {
   const double cpu_start = ProcessCpuSeconds(), wall_start = WallSeconds();
-  if (err_is_terminal && options.strategy == StrategyKind::Expert)
-    err << "learning the expert's values for these points..." << std::flush;
-  const auto strategy = MakeStrategy(options.strategy, options.points, SettingsOf(options));
-  if (err_is_terminal && options.strategy == StrategyKind::Expert) err << "\r" << std::string(50, ' ') << "\r" << std::flush;
+  const auto strategy = MakeStrategyShowingWork(options, err, err_is_terminal);
   const double learning_cpu = ProcessCpuSeconds() - cpu_start, learning_wall = WallSeconds() - wall_start;
 
   ProgressBar bar(err, err_is_terminal, options.games);
@@ -342,34 +495,54 @@ int RunPlay(const SimOptions& options, std::ostream& out, std::ostream& err, boo
   plan.games = options.games;
   plan.threads = options.threads;
   plan.progress = [&bar](int done) { bar.Update(done); };
-  const auto records = PlayGames(*strategy, options.points, plan);
+  std::function<void(const GameRecord&)> each_game;
+  if (options.per_game) {
+    each_game = [&](const GameRecord& record) {
+      if (options.json) out << Json{{"game", record.game}, {"score", record.score}}.dump() << "\n";
+      else out << record.game << " " << record.score << "\n";
+    };
+  }
+  const ScoreTally tally = TallyGames(*strategy, options.points, plan, each_game);
   bar.Finish();
   const double play_cpu = ProcessCpuSeconds() - cpu_start - learning_cpu;
   const double play_wall = WallSeconds() - wall_start - learning_wall;
-  const Summary summary = Summarize(records);
-  const auto histogram = Histogram(records, 20);
+  const Summary summary = tally.Summarize();
+  const auto histogram = tally.Histogram(20);
   const double n = std::max(1, summary.games);
   const int threads = options.threads > 0 ? options.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
   if (options.json) {
-    out << "{\"command\":\"play\",\"strategy\":\"" << StrategyName(options.strategy) << "\",\"points\":"
-        << JsonPoints(options.points) << ",\"points_name\":\"" << DescribePoints(options.points) << "\",\"seed\":" << options.seed
-        << ",\"first_game\":" << options.first_game << ",\"games\":" << summary.games << ",\"threads\":" << threads;
-    if (options.strategy == StrategyKind::Expert) out << ",\"budget_ms\":" << options.budget_ms;
-    out << ",\"mean\":" << Fixed(summary.mean, 4) << ",\"standard_error\":" << Fixed(summary.standard_error, 4)
-        << ",\"standard_deviation\":" << Fixed(summary.standard_deviation, 4) << ",\"min\":" << summary.min
-        << ",\"p10\":" << Fixed(summary.p10, 2) << ",\"median\":" << Fixed(summary.median, 2) << ",\"p90\":" << Fixed(summary.p90, 2)
-        << ",\"max\":" << summary.max << ",\"hands_per_game\":{";
-    for (int k = 1; k <= 10; ++k)
-      out << (k > 1 ? "," : "") << "\"" << JsonKey(k) << "\":" << Fixed(summary.hands_per_game[static_cast<std::size_t>(k)], 4);
-    out << "},\"seconds_per_game\":" << Fixed(play_wall / n, 6) << ",\"cpu_seconds_per_game\":" << Fixed(play_cpu / n, 6)
-        << ",\"learning_cpu_seconds\":" << Fixed(learning_cpu, 3) << ",\"histogram\":[";
-    for (std::size_t b = 0; b < histogram.size(); ++b)
-      out << (b > 0 ? "," : "") << "{\"from\":" << histogram[b].from << ",\"to\":" << histogram[b].to << ",\"count\":" << histogram[b].count
-          << "}";
-    out << "]}\n";
+    Json result;
+    result["command"] = "play";
+    result["strategy"] = StrategyName(options.strategy);
+    result["points"] = PointsJson(options.points);
+    result["points_name"] = DescribePoints(options.points);
+    result["seed"] = options.seed;
+    result["first_game"] = options.first_game;
+    result["games"] = summary.games;
+    result["threads"] = threads;
+    if (options.strategy == StrategyKind::Expert) result["budget_ms"] = options.budget_ms;
+    result["mean"] = Rounded(summary.mean, 4);
+    result["standard_error"] = Rounded(summary.standard_error, 4);
+    result["standard_deviation"] = Rounded(summary.standard_deviation, 4);
+    result["min"] = summary.min;
+    result["p10"] = Rounded(summary.p10, 2);
+    result["median"] = Rounded(summary.median, 2);
+    result["p90"] = Rounded(summary.p90, 2);
+    result["max"] = summary.max;
+    Json hands;
+    for (int k = 1; k <= 10; ++k) hands[JsonKey(k)] = Rounded(summary.hands_per_game[static_cast<std::size_t>(k)], 4);
+    result["hands_per_game"] = hands;
+    result["seconds_per_game"] = Rounded(play_wall / n, 6);
+    result["cpu_seconds_per_game"] = Rounded(play_cpu / n, 6);
+    result["learning_cpu_seconds"] = Rounded(learning_cpu, 3);
+    Json bars = Json::array();
+    for (const HistogramBar& bar_of : histogram) bars.push_back({{"from", bar_of.from}, {"to", bar_of.to}, {"count", bar_of.count}});
+    result["histogram"] = bars;
+    out << result.dump() << "\n";
     return 0;
   }
+  if (options.per_game) out << "\n";
   out << "Strategy " << StrategyName(options.strategy) << ", " << DescribePoints(options.points) << " points, games "
       << options.first_game << ".." << options.first_game + static_cast<std::uint64_t>(summary.games) - 1 << " of seed "
       << options.seed;
@@ -400,58 +573,107 @@ int RunPlay(const SimOptions& options, std::ostream& out, std::ostream& err, boo
 // The hands a card completes at a position: (line name, category) pairs.
 std::vector<std::pair<std::string, int>> CompletedLines(const Board& board, int position, Card card) {
   std::vector<std::pair<std::string, int>> lines;
-  const Line& row = board.lines[static_cast<std::size_t>(RowOf(position))];
-  const Line& column = board.lines[static_cast<std::size_t>(ColumnOf(position))];
-  if (row.count == 4) lines.emplace_back("row " + std::to_string(RowOf(position) + 1), CategoryOfCodeSum(row.With(card).sum));
-  if (column.count == 4)
-    lines.emplace_back("column " + std::to_string(ColumnOf(position) - 4), CategoryOfCodeSum(column.With(card).sum));
+  for (const int line : {RowOf(position), ColumnOf(position)}) {
+    const Line& cards = board.lines[static_cast<std::size_t>(line)];
+    if (cards.count == 4) lines.emplace_back(LineName(line), CategoryOfCodeSum(cards.With(card).sum));
+  }
   return lines;
 }
 
-int RunAdvise(const SimOptions& options, std::ostream& out) {
+// The table as read: five rows of five cells, a free cell shown by its
+// position in brackets so the advice below can be found on it.
+std::vector<std::string> TableGrid(const Board& board) {
+  std::vector<std::string> rows;
+  for (int row = 0; row < 5; ++row) {
+    std::ostringstream text;
+    for (int column = 1; column <= 5; ++column) {
+      const int position = 5 * row + column;
+      const Card card = board.cells[static_cast<std::size_t>(position)];
+      text << std::setw(6) << (card != 0 ? CardText(card) : "(" + std::to_string(position) + ")");
+    }
+    rows.push_back(text.str());
+  }
+  return rows;
+}
+
+int RunAdvise(const SimOptions& options, std::ostream& out, std::ostream& err, bool err_is_terminal) {
   Board board;
   for (int p = 1; p <= 25; ++p)
     if (const Card card = options.table[static_cast<std::size_t>(p)]; card != 0) board.Place(p, card);
   board.See(options.card);
-  const auto strategy = MakeStrategy(options.strategy, options.points, SettingsOf(options));
+  const auto strategy = MakeStrategyShowingWork(options, err, err_is_terminal);
   FastRandom random(StrategySeed(options.seed, 0));
-  const auto estimates = strategy->Advise(board, options.card, random);
+  std::vector<PositionEstimate> estimates;
+  {
+    WorkingLine working(err, err_is_terminal,
+                        "weighing " + std::to_string(board.FreeCount()) + " free position" + (board.FreeCount() == 1 ? "" : "s") +
+                            " for " + CardText(options.card) + "...");
+    estimates = strategy->Advise(board, options.card, random);
+  }
 
   if (options.json) {
-    out << "{\"command\":\"advise\",\"strategy\":\"" << StrategyName(options.strategy) << "\",\"points\":" << JsonPoints(options.points)
-        << ",\"points_name\":\"" << DescribePoints(options.points) << "\",\"card\":\"" << CardText(options.card)
-        << "\",\"free\":" << board.FreeCount() << ",\"positions\":[";
-    for (std::size_t i = 0; i < estimates.size(); ++i) {
-      const auto completed = CompletedLines(board, estimates[i].position, options.card);
-      int made = 0;
-      out << (i > 0 ? "," : "") << "{\"position\":" << estimates[i].position << ",\"expected\":" << Fixed(estimates[i].expected, 4)
-          << ",\"samples\":" << estimates[i].samples << ",\"completes\":[";
-      for (std::size_t j = 0; j < completed.size(); ++j) {
-        const int points = options.points[static_cast<std::size_t>(completed[j].second)];
-        made += points;
-        out << (j > 0 ? "," : "") << "{\"line\":\"" << completed[j].first << "\",\"hand\":\"" << HandName(completed[j].second)
-            << "\",\"points\":" << points << "}";
-      }
-      out << "],\"points_made\":" << made << "}";
+    Json result;
+    result["command"] = "advise";
+    result["strategy"] = StrategyName(options.strategy);
+    result["points"] = PointsJson(options.points);
+    result["points_name"] = DescribePoints(options.points);
+    result["card"] = CardText(options.card);
+    result["free"] = board.FreeCount();
+    Json cells = Json::array();
+    for (int p = 1; p <= 25; ++p) {
+      const Card card = board.cells[static_cast<std::size_t>(p)];
+      cells.push_back(card != 0 ? CardText(card) : ".");
     }
-    out << "]}\n";
+    result["table"] = cells;
+    Json positions = Json::array();
+    for (const PositionEstimate& estimate : estimates) {
+      Json position;
+      position["position"] = estimate.position;
+      position["expected"] = Rounded(estimate.expected, 4);
+      position["standard_error"] = Rounded(estimate.standard_error, 4);
+      position["exact"] = estimate.exact;
+      position["samples"] = estimate.samples;
+      position["why"] = DescribePlacement(board, options.card, estimate.position);
+      Json completes = Json::array();
+      int made = 0;
+      for (const auto& [line, category] : CompletedLines(board, estimate.position, options.card)) {
+        const int points = options.points[static_cast<std::size_t>(category)];
+        made += points;
+        completes.push_back({{"line", line}, {"hand", HandName(category)}, {"points", points}});
+      }
+      position["completes"] = completes;
+      position["points_made"] = made;
+      positions.push_back(position);
+    }
+    result["positions"] = positions;
+    out << result.dump() << "\n";
     return 0;
   }
   out << "Card " << CardText(options.card) << ", " << board.FreeCount() << " free position" << (board.FreeCount() == 1 ? "" : "s")
       << ", strategy " << StrategyName(options.strategy) << ", " << DescribePoints(options.points) << " points\n\n";
-  out << "  Position  Expected score  Completes\n";
+  for (const std::string& row : TableGrid(board)) out << row << "\n";
+  out << "\n  Position  Expected score  Error    Why\n";
   for (const PositionEstimate& estimate : estimates) {
-    const auto completed = CompletedLines(board, estimate.position, options.card);
-    std::string text;
+    std::string error = "model";  // valued by the expert's model alone, without samples
+    if (estimate.exact) error = "exact";
+    else if (estimate.samples > 1) error = "± " + Fixed(estimate.standard_error, 2);
+    const std::string why = DescribePlacement(board, options.card, estimate.position);
+    std::string completes;
     int made = 0;
+    const auto completed = CompletedLines(board, estimate.position, options.card);
     for (const auto& [line, category] : completed) {
       const int points = options.points[static_cast<std::size_t>(category)];
       made += points;
-      text += (text.empty() ? "" : ", ") + line + ": " + HandName(category) + " " + std::to_string(points);
+      completes += (completes.empty() ? "" : ", ") + line + ": " + HandName(category) + " " + std::to_string(points);
     }
-    if (!completed.empty()) text += " (" + std::to_string(made) + " point" + (made == 1 ? "" : "s") + ")";
-    out << "  " << std::setw(8) << estimate.position << "  " << std::setw(14) << Fixed(estimate.expected, 2)
-        << (text.empty() ? "" : "  " + text) << "\n";
+    if (!completed.empty()) completes += " (" + std::to_string(made) + " point" + (made == 1 ? "" : "s") + ")";
+    std::ostringstream line;
+    line << "  " << std::setw(8) << estimate.position << "  " << std::setw(14) << Fixed(estimate.expected, 2) << "  " << error
+         << std::string(error == "model" || error == "exact" ? 4 : 9 - error.size(), ' ') << why;  // "± " is two bytes, one column
+    std::string text = line.str();
+    text.erase(text.find_last_not_of(' ') + 1);
+    out << text << "\n";
+    if (!completes.empty()) out << std::string(37, ' ') << "completes " << completes << "\n";
   }
   return 0;
 }
@@ -469,7 +691,7 @@ int RunSimulator(const std::vector<std::string>& args, std::ostream& out, std::o
     case SimCommand::Help: out << SimUsage(); return 0;
     case SimCommand::Version: out << "tmosaics-sim " << TALLY_VERSION << "\n"; return 0;
     case SimCommand::Play: return RunPlay(options, out, err, err_is_terminal);
-    case SimCommand::Advise: return RunAdvise(options, out);
+    case SimCommand::Advise: return RunAdvise(options, out, err, err_is_terminal);
   }
   return 2;
 }

@@ -26,12 +26,15 @@ struct SimOptions {
   double budget_ms = kDefaultBudgetMs;
   int training_games = TrainingPlan{}.games;
   bool json = false;
+  bool per_game = false;         // play: a line for every game as well
   std::array<Card, 26> table{};  // advise: cards by position, 0 = free
   Card card = 0;                 // advise: the card to place
 };
 
 // Parses the arguments after the program name. On failure returns false
-// and says why in `error`.
+// and says why in `error`. (A new command is an entry in sim_command.cpp's
+// kCommands, its SimCommand here, its part of SimUsage and its branch in
+// RunSimulator.)
 bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& options, std::string& error);
 
 // Runs the command line; returns the exit status (0 done, 2 bad arguments).

@@ -1,6 +1,7 @@
 #include "strategy/value_model.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <barrier>
 #include <thread>
@@ -21,7 +22,7 @@ ValueModel::ValueModel(const PointsTable& points)
   for (int k = 1; k <= 10; ++k) exact_[static_cast<std::size_t>(k)] = static_cast<float>(points[static_cast<std::size_t>(k)]);
 }
 
-float ValueModel::BoardValue(const Board& board) const {
+TALLY_COUNTS_BITS float ValueModel::BoardValue(const Board& board) const {
   const int free = board.FreeCount();
   float value = 0;
   int classes[kLines];
@@ -52,7 +53,7 @@ float ValueModel::BoardValue(const Board& board) const {
   return value;
 }
 
-void ValueModel::LookAt(const Board& board, Card card, Look& look) const {
+TALLY_COUNTS_BITS void ValueModel::LookAt(const Board& board, Card card, Look& look) const {
   Unseen unseen = board.unseen;
   if (unseen.Contains(card)) unseen.Remove(card);
   const int free_after = board.FreeCount() - 1;
@@ -225,7 +226,7 @@ void LearnFromRandomPlay(ValueModel& model, const TrainingPlan& plan, int thread
   std::vector<Tally> tallies(static_cast<std::size_t>(threads),
                              Tally{std::vector<std::int64_t>(keys), std::vector<std::uint32_t>(keys)});
   const PointsTable& points = model.Points();
-  ParallelFor(chunks, threads, [&](int chunk, int worker) {
+  ParallelFor(chunks, threads, [&](int chunk, int worker) TALLY_COUNTS_BITS {
     Tally& tally = tallies[static_cast<std::size_t>(worker)];
     const int end = std::min(plan.random_games, (chunk + 1) * kChunk);
     for (int game = chunk * kChunk; game < end; ++game) {
@@ -320,7 +321,7 @@ float Collect(const ValueModel::Look& look, const Board& board, int position, Ac
     const int q = __builtin_ctz(cells);
     const int r = RowOf(q), c = ColumnOf(q);
     active.cells[static_cast<std::size_t>(active.cell_count++)] =
-        CellKey(free, classes[r], classes[c], __builtin_popcountll(wanted[r] & wanted[c]));
+        CellKey(free, classes[r], classes[c], std::popcount(wanted[r] & wanted[c]));
   }
   active.suit_count = 0;
   if (free > 0) {

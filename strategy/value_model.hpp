@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -42,7 +43,7 @@ class ValueModel {
   }
   float Cell(int free_after, int a, int b, std::uint64_t wanted_a, std::uint64_t wanted_b) const {
     return cell_[static_cast<std::size_t>(
-        features::CellKey(free_after, a, b, __builtin_popcountll(wanted_a & wanted_b)))];
+        features::CellKey(free_after, a, b, std::popcount(wanted_a & wanted_b)))];
   }
 
   // The expected final score of a table (its exact score once it is full).

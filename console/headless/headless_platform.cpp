@@ -82,6 +82,16 @@ HeadlessPlatform& HeadlessPlatform::Click(int column, int row, int buttons) {
   return MoveTo(column, row).Press(buttons).Release();
 }
 
+HeadlessPlatform& HeadlessPlatform::ClickTogether(int column, int row, int buttons) {
+  ScriptItem item;
+  item.kind = ScriptItem::Kind::kClickTogether;
+  item.column = column;
+  item.row = row;
+  item.buttons = buttons;
+  script_.push_back(item);
+  return *this;
+}
+
 HeadlessPlatform& HeadlessPlatform::Idle(double seconds) {
   ScriptItem item;
   item.kind = ScriptItem::Kind::kIdle;
@@ -142,10 +152,24 @@ void HeadlessPlatform::Apply(const ScriptItem& item) {
       break;
     case ScriptItem::Kind::kIdle:
       break;
+    case ScriptItem::Kind::kClickTogether:
+      pointer_x_ = 8 * (item.column - 1);
+      pointer_y_ = 8 * (item.row - 1);
+      ClampPointer();
+      button_changes_.push_back(item.buttons);
+      button_changes_.push_back(0);
+      break;
   }
 }
 
 void HeadlessPlatform::AwaitInput(double seconds) {
+  // Changes wait to be read: the wait ends at once, as on the terminal.
+  // A game that never reads them would wait so for ever.
+  constexpr int kSpinLimit = 1000;
+  if (!button_changes_.empty()) {
+    if (++unread_wakes_ > kSpinLimit) throw GameSpins();
+    return;
+  }
   const bool limited = seconds >= 0;
   double left = seconds;
   while (!script_.empty() && script_.front().kind == ScriptItem::Kind::kIdle) {
@@ -174,13 +198,25 @@ void HeadlessPlatform::AwaitInput(double seconds) {
 bool HeadlessPlatform::Reset() {
   pointer_visible_ = false;
   buttons_ = 0;
+  button_changes_.clear();
   return mouse_present_;
 }
 
 void HeadlessPlatform::Read(int& x, int& y, int& buttons) {
+  unread_wakes_ = 0;
+  if (!button_changes_.empty()) {
+    buttons_ = button_changes_.front();
+    button_changes_.pop_front();
+  }
   x = pointer_x_;
   y = pointer_y_;
   buttons = mouse_present_ ? buttons_ : 0;
+}
+
+void HeadlessPlatform::DropButtonChanges() {
+  if (!button_changes_.empty()) buttons_ = button_changes_.back();
+  button_changes_.clear();
+  unread_wakes_ = 0;
 }
 
 void HeadlessPlatform::ClampPointer() {
@@ -254,57 +290,108 @@ std::uint8_t HeadlessPlatform::ReadBiosByte(int offset) {
   }
 }
 
-bool HeadlessPlatform::CreateIfMissing(const std::string& name, std::string& error) {
+namespace {
+
+// The bytes of a file in memory, handed out in small pieces so that a
+// reader never sees a whole file at once.
+class StringSource final : public ByteSource {
+ public:
+  StringSource(std::string_view bytes, bool failing) : bytes_(bytes), failing_(failing) {}
+  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+    if (failing_) return -1;
+    const std::size_t n = std::min({size, bytes_.size() - at_, std::size_t{7}});
+    std::copy_n(bytes_.data() + at_, n, buffer);
+    at_ += n;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+  bool failing_;
+};
+
+}  // namespace
+
+FileStatus HeadlessPlatform::CreateIfMissing(const std::string& name, std::string& error) {
   auto found = files_.find(name);
   if (found != files_.end()) {
-    if (found->second.attributes & 1) {
-      error = "permission denied";
-      return false;
-    }
-    return true;
+    if (found->second.not_regular.empty()) return FileStatus::kDone;
+    error = "is " + found->second.not_regular + ", not a regular file; left alone";
+    return FileStatus::kRefused;
   }
   if (!directory_writable) {
-    error = "permission denied";
-    return false;
+    error = "Permission denied";
+    return FileStatus::kFailed;
   }
   files_[name] = StoredFile{};
-  return true;
+  return FileStatus::kDone;
 }
 
-bool HeadlessPlatform::ReadWhole(const std::string& name, std::string& bytes, std::string& error) {
+FileStatus HeadlessPlatform::Read(const std::string& name, const std::function<void(ByteSource&)>& reader,
+                                  std::string& error) {
   auto found = files_.find(name);
   if (found == files_.end()) {
-    error = "no such file";
-    return false;
+    error = "No such file or directory";
+    return FileStatus::kMissing;
   }
-  bytes = found->second.bytes;
-  return true;
+  if (!found->second.not_regular.empty()) {
+    error = "is " + found->second.not_regular + ", not a regular file; left alone";
+    return FileStatus::kRefused;
+  }
+  StringSource source(found->second.bytes, reads_fail);
+  reader(source);
+  if (reads_fail) {
+    error = "Input/output error";
+    return FileStatus::kFailed;
+  }
+  return FileStatus::kDone;
 }
 
-bool HeadlessPlatform::ReplaceWhole(const std::string& name, std::string_view bytes, std::string& error) {
+FileStatus HeadlessPlatform::Update(const std::string& name, int attributes,
+                                    const std::function<bool(ByteSource& current, std::string& replacement)>& update,
+                                    std::string& error) {
+  if (before_update) before_update();
   auto found = files_.find(name);
-  if (!directory_writable || (found != files_.end() && (found->second.attributes & 1))) {
-    error = "permission denied";
-    return false;
+  if (found != files_.end() && !found->second.not_regular.empty()) {
+    error = "is " + found->second.not_regular + ", not a regular file; left alone";
+    return FileStatus::kRefused;
   }
-  if (fail_writes_after >= 0 && bytes.size() > static_cast<std::size_t>(fail_writes_after)) {
-    error = "no space left on device";
-    return false;
+  // The player owns every file here: a read-only one is made normal again,
+  // as the load does.
+  if (!directory_writable) {
+    error = "Permission denied";
+    return FileStatus::kFailed;
   }
-  files_[name].bytes = std::string(bytes);
-  return true;
+  const std::string current = found == files_.end() ? std::string() : found->second.bytes;
+  StringSource source(current, reads_fail);
+  std::string replacement;
+  const bool replace = update(source, replacement);
+  if (reads_fail) {
+    error = "reading: Input/output error";
+    return FileStatus::kFailed;
+  }
+  if (!replace) return FileStatus::kDone;
+  if (fail_writes_after >= 0 && replacement.size() > static_cast<std::size_t>(fail_writes_after)) {
+    error = "writing the new copy: " + write_failure;
+    return FileStatus::kFailed;
+  }
+  files_[name] = StoredFile{replacement, attributes};
+  return FileStatus::kDone;
 }
 
 bool HeadlessPlatform::SetAttributes(const std::string& name, int attributes) {
   auto found = files_.find(name);
-  if (found == files_.end()) return false;
+  if (found == files_.end() || !found->second.not_regular.empty()) return false;
   found->second.attributes = attributes;
   return true;
 }
 
 bool HeadlessPlatform::ProbeCreateDelete(const std::string& name) {
   auto found = files_.find(name);
-  if (!directory_writable || (found != files_.end() && (found->second.attributes & 1))) return false;
+  if (!directory_writable ||
+      (found != files_.end() && ((found->second.attributes & 1) || !found->second.not_regular.empty())))
+    return false;
   files_.erase(name);
   return true;
 }

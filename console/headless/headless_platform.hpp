@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -19,8 +20,15 @@ class ScriptExhausted : public std::runtime_error {
   ScriptExhausted() : std::runtime_error("the game waited for input after the script ran out") {}
 };
 
+// Thrown when the game keeps waiting for news from the mouse that it never
+// reads: on a real terminal that wait would spin a core.
+class GameSpins : public std::runtime_error {
+ public:
+  GameSpins() : std::runtime_error("the game waited again and again for a mouse change it never read") {}
+};
+
 struct ScriptItem {
-  enum class Kind { kKey, kMove, kPress, kRelease, kIdle };
+  enum class Kind { kKey, kMove, kPress, kRelease, kIdle, kClickTogether };
   Kind kind = Kind::kKey;
   std::vector<std::uint8_t> bytes;  // kKey: one byte, or 0 and a scan code
   int column = 0;                   // kMove
@@ -66,6 +74,9 @@ class HeadlessPlatform final : public ScreenDevice,
   HeadlessPlatform& Press(int buttons = 1);
   HeadlessPlatform& Release();
   HeadlessPlatform& Click(int column, int row, int buttons = 1);  // move, press, release
+  // A press and its release in one report, as terminals often deliver
+  // them: both changes wait for the game's reads, one read each.
+  HeadlessPlatform& ClickTogether(int column, int row, int buttons = 1);
   HeadlessPlatform& Idle(double seconds);
   bool ScriptDone() const { return script_.empty(); }
   std::size_t ScriptLeft() const { return script_.size(); }
@@ -94,12 +105,22 @@ class HeadlessPlatform final : public ScreenDevice,
 
   // --- files in memory -----------------------------------------------------
   struct StoredFile {
+    StoredFile(std::string contents = {}, int attribute_bits = 0)  // NOLINT: {bytes, attributes}
+        : bytes(std::move(contents)), attributes(attribute_bits) {}
     std::string bytes;
     int attributes = 0;
+    // When not empty, what stands there in place of a regular file ("a
+    // symbolic link"): every operation on it is refused.
+    std::string not_regular;
   };
   std::map<std::string, StoredFile>& Files() { return files_; }
   bool directory_writable = true;     // the probe and every write fail when false
   int fail_writes_after = -1;         // a write of more than this many bytes fails (-1: never)
+  std::string write_failure = "No space left on device";  // the failure of such a write
+  bool reads_fail = false;            // every read of a file fails with an I/O error
+  // Runs when a save has taken the lock, before it reads the file: another
+  // game's save that got in just before this one.
+  std::function<void()> before_update;
 
   // ScreenDevice
   CellWord ReadCell(int row, int column) const override { return cells_[Index(row, column)]; }
@@ -115,6 +136,7 @@ class HeadlessPlatform final : public ScreenDevice,
   void ShowPointer() override { pointer_visible_ = true; }
   void HidePointer() override { pointer_visible_ = false; }
   void Read(int& x, int& y, int& buttons) override;
+  void DropButtonChanges() override;
   void Place(int x, int y) override;
   void SetLimits(int min_x, int max_x, int min_y, int max_y) override;
   void SetTextPointer(std::uint16_t screen_mask, std::uint16_t pointer_mask) override;
@@ -132,9 +154,14 @@ class HeadlessPlatform final : public ScreenDevice,
   std::uint8_t ReadBiosByte(int offset) override;
   std::string CommandTail() override { return command_tail_; }
   // FileDevice
-  bool CreateIfMissing(const std::string& name, std::string& error) override;
-  bool ReadWhole(const std::string& name, std::string& bytes, std::string& error) override;
-  bool ReplaceWhole(const std::string& name, std::string_view bytes, std::string& error) override;
+  std::string PathOf(const std::string& name) const override { return name; }
+  FileStatus CreateIfMissing(const std::string& name, std::string& error) override;
+  FileStatus Read(const std::string& name, const std::function<void(ByteSource&)>& reader,
+                  std::string& error) override;
+  FileStatus Update(const std::string& name, int attributes,
+                    const std::function<bool(ByteSource& current, std::string& replacement)>& update,
+                    std::string& error) override;
+  void RemoveStaleCopies(const std::string&) override {}  // a save here never leaves one
   bool SetAttributes(const std::string& name, int attributes) override;
   bool ProbeCreateDelete(const std::string& name) override;
 
@@ -157,6 +184,8 @@ class HeadlessPlatform final : public ScreenDevice,
   bool mouse_present_ = false;
   bool pointer_visible_ = false;
   int pointer_x_ = 0, pointer_y_ = 0, buttons_ = 0;
+  std::deque<int> button_changes_;  // waiting for reads, oldest first
+  int unread_wakes_ = 0;            // waits that returned at once on unread changes
   int min_x_ = 0, max_x_ = 632, min_y_ = 0, max_y_ = 192;
   std::uint16_t screen_mask_ = 0x77FF, pointer_mask_ = 0x7700;
   std::string command_tail_;

@@ -2,6 +2,8 @@
 
 #include <ncursesw/curses.h>
 
+#include <algorithm>
+
 #include "console/code_page.hpp"
 #include "console/platform.hpp"
 
@@ -161,10 +163,13 @@ std::size_t RawKeyDecoder::Sequence(KeyMeaning& meaning) const {
   const std::string parameters = b.substr(2, i - 2);
   if (!parameters.empty() && parameters[0] == '<') return i + 1;  // an SGR mouse report
   if (final == '~') {
+    // The number saturates: no key has one this large, so any longer run
+    // of digits means nothing, however long.
+    constexpr int kNoKeyNumber = 10000;
     int n = 0;
     for (char c : parameters) {
       if (c < '0' || c > '9') break;
-      n = n * 10 + (c - '0');
+      n = std::min(kNoKeyNumber, n * 10 + (c - '0'));
     }
     meaning = FromScan(TildeKey(n));
   } else {

@@ -4,6 +4,14 @@
 
 namespace tally {
 
+namespace {
+
+// A reported cell outside the screen stands for the nearest one on it, so
+// that no report, however far out, overflows the driver units.
+int OnScreen(int value, int last) { return std::clamp(value, 1, last); }
+
+}  // namespace
+
 void MouseQueue::Reset() {
   *this = MouseQueue{};
 }
@@ -34,6 +42,8 @@ bool MouseQueue::Moved(int column, int row) {
 }
 
 void MouseQueue::MovedTo(int column, int row) {
+  column = OnScreen(column, kMaxX / kCell + 1);
+  row = OnScreen(row, kMaxY / kCell + 1);
   if (!Moved(column, row)) return;
   const int x = (column - 1) * kCell;
   const int y = (row - 1) * kCell;
@@ -46,6 +56,8 @@ void MouseQueue::MovedTo(int column, int row) {
 }
 
 void MouseQueue::ButtonsChanged(int column, int row, int buttons) {
+  column = OnScreen(column, kMaxX / kCell + 1);
+  row = OnScreen(row, kMaxY / kCell + 1);
   latest_buttons_ = buttons & 7;
   const bool moves = Moved(column, row);
   queue_.push_back({true, moves, (column - 1) * kCell, (row - 1) * kCell, latest_buttons_});
@@ -71,6 +83,14 @@ void MouseQueue::Read(int& x, int& y, int& buttons) {
       queue_.pop_front();
     }
   }
+}
+
+void MouseQueue::DropChanges() {
+  for (const Event& event : queue_) {
+    if (event.moves) Move(event.x, event.y);
+    if (event.button_change) buttons_ = event.buttons;
+  }
+  queue_.clear();
 }
 
 bool MouseQueue::ChangePending() const {

@@ -22,7 +22,8 @@ class MouseQueue {
   void Place(int x, int y);
 
   // The pointer moved to a cell (1-based, any values: outside the screen or
-  // the limits lands on the nearest cell inside).
+  // the limits lands on the nearest cell inside; a report far outside the
+  // screen counts as its nearest edge).
   void MovedTo(int column, int row);
   // The buttons changed to `buttons` (bit 0 left, 1 right, 2 middle) with
   // the pointer at a cell.
@@ -31,6 +32,9 @@ class MouseQueue {
   // Applies the queued moves up to and including the next button change.
   void Read(int& x, int& y, int& buttons);
   bool ChangePending() const;
+  // Applies everything queued at once: the pointer and the buttons are
+  // then as the terminal last reported them, and nothing waits.
+  void DropChanges();
   // The buttons as of the last change reported by the terminal.
   int LatestButtons() const { return latest_buttons_; }
 

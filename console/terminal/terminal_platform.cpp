@@ -18,13 +18,14 @@
 #include "console/code_page.hpp"
 #include "console/program_end.hpp"
 #include "console/terminal/signal_pipe.hpp"
+#include "console/terminal/terminfo_text.hpp"
 
 namespace tally {
 
 namespace {
 
 constexpr double kEscapeWait = 0.025;       // the rest of an escape sequence comes within this
-constexpr double kSpeakerIdleSeconds = 2.0;  // quiet this long, the audio device is closed
+constexpr double kSpeakerIdleSeconds = 0.5;  // quiet this long, the audio device is closed: it costs CPU while open
 constexpr int kEscapeDelayMs = 25;
 
 bool Set(const char* name) {
@@ -93,6 +94,8 @@ void TerminalPlatform::Open() {
   const char* place = tigetstr("cup");
   if (place == nullptr || place == reinterpret_cast<char*>(-1) || *place == '\0')
     throw FatalError(std::string("the terminal type \"") + type + "\" cannot place the cursor");
+  const char* alternate = tigetstr("smcup");
+  alternate_screen_ = alternate != nullptr && alternate != reinterpret_cast<char*>(-1) && *alternate != '\0';
   raw();
   noecho();
   nonl();
@@ -146,9 +149,18 @@ void TerminalPlatform::Open() {
   lines_ = LINES;
   columns_ = COLS;
   size_changed_ = true;
+
+  // Should the program fault, the terminal is put back as far as a signal
+  // handler can: the mouse reports off, plain text, the cursor shown, the
+  // terminal's own screen, the shell's modes.
+  std::string emergency = mouse_available_ ? "\033[?1006l\033[?1003l\033[?1002l\033[?1000l" : "";
+  emergency += CapabilityText("sgr0") + CapabilityText("cnorm");
+  emergency += alternate_screen_ ? CapabilityText("rmcup") : CapabilityText("clear");
+  ArmFaultRestore(shell_modes_saved_ ? &shell_modes_ : nullptr, emergency);
 }
 
 void TerminalPlatform::Restore() {
+  DisarmFaultRestore();
   if (open_) {
     open_ = false;
     if (own_screen_) {
@@ -158,6 +170,7 @@ void TerminalPlatform::Restore() {
     } else {
       SetAllMotion(false);
       endwin();
+      ClearWithoutAlternateScreen();
     }
   }
   tones_.Close();
@@ -166,6 +179,15 @@ void TerminalPlatform::Restore() {
     close(saved_stderr_);
     saved_stderr_ = -1;
   }
+}
+
+void TerminalPlatform::ClearWithoutAlternateScreen() {
+  // Without an alternate screen the game draws over the terminal's own
+  // screen, which cannot come back: it is cleared instead, so that the
+  // shell is never left under the game's last picture.
+  if (alternate_screen_ || !game_drawn_) return;
+  game_drawn_ = false;
+  WriteOut(CapabilityText("clear").c_str());
 }
 
 void TerminalPlatform::SetAllMotion(bool on) {
@@ -280,6 +302,7 @@ void TerminalPlatform::DrawNotice() {
   drawn_cursor_ = -2;
   wnoutrefresh(stdscr);
   doupdate();
+  game_drawn_ = true;
   SetAllMotion(true);
   notice_shown_ = true;
   drawn_valid_ = false;
@@ -289,6 +312,7 @@ void TerminalPlatform::ShowOwnScreen() {
   SetAllMotion(false);
   def_prog_mode();
   endwin();
+  ClearWithoutAlternateScreen();
   own_screen_ = true;
   drawn_cursor_ = -2;  // the shell's screen has its own cursor
   // The game's cursor stays hidden over it when the game hid it (the boss
@@ -350,6 +374,7 @@ void TerminalPlatform::Flush() {
     drawn_cursor_ = cursor;
     wnoutrefresh(stdscr);
     doupdate();
+    game_drawn_ = true;
   }
   SetAllMotion(true);
 }
@@ -363,14 +388,15 @@ bool TerminalPlatform::Pump(double seconds, bool flush) {
   const int ready = ppoll(fds, 2, seconds < 0 ? nullptr : &timeout, nullptr);
   bool got = false;
   if (ready <= 0) return false;
+  // A terminal that has gone reports its input as ready too, with nothing
+  // in it: the hang-up comes first.
+  if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) Hangup();
   if (fds[0].revents & POLLIN) {
     if (own_screen_) {
       ReadRawInput(got);
     } else {
       ReadCursesInput(got);
     }
-  } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-    Hangup();
   }
   if (fds[1].revents & POLLIN) HandleSignals();
   return got;
@@ -379,10 +405,16 @@ bool TerminalPlatform::Pump(double seconds, bool flush) {
 void TerminalPlatform::Hangup() { throw ProgramEnd{128 + SIGHUP}; }
 
 void TerminalPlatform::ReadCursesInput(bool& got) {
-  for (;;) {
+  for (bool first = true;; first = false) {
     wint_t character = 0;
     const int kind = wget_wch(stdscr, &character);
-    if (kind == ERR) break;
+    if (kind == ERR) {
+      // Input ready and nothing to read: the end of the input, which a
+      // terminal never gives in the game's modes (standard input turned
+      // into /dev/null or a file, say).
+      if (first && !isatty(STDIN_FILENO)) Hangup();
+      break;
+    }
     if (kind == KEY_CODE_YES) {
       if (character == KEY_MOUSE) {
         TakeMouseEvent(got);
@@ -454,8 +486,10 @@ void TerminalPlatform::TakeMouseEvent(bool& got) {
   MEVENT event{};
   if (getmouse(&event) != OK) return;
   if (!mouse_reset_ || !LargeEnough()) return;
-  const int column = event.x - left_ + 1;
-  const int row = GameRowAt(event.y);
+  // Reports from far outside the screen count as its nearest edge.
+  const int column = static_cast<int>(std::clamp(static_cast<long long>(event.x) - left_ + 1, 0LL, 1LL + kColumns));
+  const int terminal_row = static_cast<int>(std::clamp(static_cast<long long>(event.y), -1LL, 1LL * lines_));
+  const int row = std::clamp(GameRowAt(terminal_row), 0, 1 + kRows);
   struct ButtonBits {
     mmask_t pressed, released, clicked, double_clicked, triple_clicked;
     int bit;

@@ -6,8 +6,9 @@
 // waits (for input, a pause, a tick or a tone), and only the cells that
 // changed. The game draws on the terminal's alternate screen; whenever the
 // cells hold the start-up screen again (the boss switch, the end of the
-// program) the terminal shows its own screen as the shell left it. On a
-// terminal of exactly 24 rows one of the 25 is folded away (row_fold.hpp).
+// program) the terminal shows its own screen as the shell left it, or a
+// cleared screen where the terminal has no alternate screen. On a terminal
+// of exactly 24 rows one of the 25 is folded away (row_fold.hpp).
 #pragma once
 
 #include <termios.h>
@@ -69,6 +70,7 @@ class TerminalPlatform final : public ScreenDevice,
   void ShowPointer() override { pointer_shown_ = true; }
   void HidePointer() override { pointer_shown_ = false; }
   void Read(int& x, int& y, int& buttons) override;
+  void DropButtonChanges() override { mouse_.DropChanges(); }
   void Place(int x, int y) override { mouse_.Place(x, y); }
   void SetLimits(int min_x, int max_x, int min_y, int max_y) override { mouse_.SetLimits(min_x, max_x, min_y, max_y); }
   void SetTextPointer(std::uint16_t screen_mask, std::uint16_t pointer_mask) override;
@@ -130,6 +132,7 @@ class TerminalPlatform final : public ScreenDevice,
   void ChooseFold();
   CellWord Displayed(int index) const;
   void SetAllMotion(bool on);
+  void ClearWithoutAlternateScreen();
   void CloseIdleSpeaker(double& seconds);
 
   std::string command_tail_;
@@ -144,6 +147,8 @@ class TerminalPlatform final : public ScreenDevice,
   bool open_ = false;
   bool own_screen_ = true;  // the terminal's own screen is on display
   bool notice_shown_ = false;
+  bool alternate_screen_ = true;  // the terminal keeps its own screen while the game draws
+  bool game_drawn_ = false;       // the game's picture has reached the terminal since the last clear
   bool size_changed_ = false;
   int lines_ = 0, columns_ = 0;
   int top_ = 0, left_ = 0;  // where the 80x25 cells start on the terminal

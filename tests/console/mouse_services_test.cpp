@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "support/headless_game.hpp"
 
 namespace tally::testing {
@@ -93,6 +97,49 @@ TEST_F(MouseServices, PointerIsShownWhileWaitingAndHiddenAfter) {
   M().Key('a');
   WaitKeyOrClick(key, column, row);
   EXPECT_FALSE(M().PointerShown());
+}
+
+// The waits that only a key answers, each given the key that ends it.
+struct KeyOnlyWait {
+  const char* name;
+  std::string keys;
+  std::function<void()> wait;
+};
+
+const std::vector<KeyOnlyWait>& KeyOnlyWaits() {
+  static const std::vector<KeyOnlyWait> waits = {
+      {"WaitKey", "x", [] { WaitKey(); }},
+      {"WaitWholeKey", std::string("\0\x48", 2), [] { WaitWholeKey(); }},
+      {"ReadLine", "Sam\r", [] { ReadLine(); }},
+      {"PauseOrKey", "x", [] { PauseOrKey(1); WaitKey(); }},
+  };
+  return waits;
+}
+
+TEST_F(MouseServices, ClicksDuringAWaitForAKeyPassAndAnswerNoLaterQuestion) {
+  for (const KeyOnlyWait& w : KeyOnlyWaits()) {
+    for (const bool together : {false, true}) {
+      SCOPED_TRACE(std::string(w.name) + (together ? ", press and release in one report" : ""));
+      Boot(/*mouse=*/true);
+      ConfinePointer(1, 1, 25, 80);
+      // A click answers a question; its release may still wait unread.
+      M().ClickTogether(10, 10);
+      std::string key;
+      int column = 0, row = 0;
+      WaitKeyOrClick(key, column, row);
+      ASSERT_EQ(column, 10);
+      // Clicks made while only a key answers, the last one on Y.
+      for (int k = 0; k < 3; ++k) together ? M().ClickTogether(44, 25) : M().Click(44, 25);
+      M().Keys(w.keys);
+      ASSERT_NO_THROW(w.wait());
+      ASSERT_TRUE(M().ScriptDone());
+      // The next question that takes clicks gets the key typed for it.
+      M().Key('n');
+      ASSERT_NO_THROW(WaitKeyOrClick(key, column, row));
+      EXPECT_EQ(key, "N");
+      EXPECT_EQ(column, 0);
+    }
+  }
 }
 
 TEST_F(MouseServices, TextPointerMasksFollowTheArguments) {

@@ -220,6 +220,13 @@ const TurnCase kTurnCases[] = {
      0, 1, ""},
     {"taken, digit in the pause", true, [](H& m) { m.Click(45, 3).Click(45, 3).Idle(0.5).Key('9'); }, {1, 9}, false,
      0, 1, ""},
+    // Presses and releases reported together, as terminals deliver them: the
+    // release of the click that placed a card still waits to be read.
+    {"clicks together, a taken cell", true,
+     [](H& m) { m.ClickTogether(45, 3).ClickTogether(47, 5).Idle(1.5).ClickTogether(73, 19); }, {1, 25}, false, 0, 1,
+     ""},
+    {"clicks together, a click during the pause is lost", true,
+     [](H& m) { m.ClickTogether(45, 3).ClickTogether(47, 5).ClickTogether(73, 19); }, {1}, false, 0, 1, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TurnInput, ::testing::ValuesIn(kTurnCases),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/code_page.hpp"
+#include "console/program_end.hpp"
 #include "high_score_screen.hpp"
 
 namespace tally::testing {
@@ -353,6 +354,109 @@ TEST_F(HighScoreStepTest, AnEntryMadeBeforeMidnightNoLongerBlinksAfterIt) {
   EXPECT_EQ(TodayText(), "01-01-1990");
   ExpectCells(12, 3, " 1. Sam", ListAttribute(false));
   ExpectCells(12, 23, "12-31-1989", ListAttribute(false));
+}
+
+// --- saves that fail, and saves that meet another game's ---------------------------
+
+// A score file that cannot be created (a directory the player may not
+// write) no longer ends the game after 25 cards: the entry is taken, the
+// drive warning offers a retry, and after Esc the list shows the entry.
+TEST_F(HighScoreStepTest, AScoreFileThatCannotBeCreatedTakesTheWarning) {
+  M().directory_writable = false;
+  M().Keys("Sam\r").Key(kEscKey);
+  HighScoreStep(60);
+  ASSERT_NE(FirstWaitShowing(kNotReady, 24), nullptr);
+  EXPECT_TRUE(M().Files().empty());
+  EXPECT_EQ(BlinkingRanks(), std::vector<int>{1});
+  ExpectCells(12, 3, " 1. Sam", ListAttribute(true));
+  EXPECT_TRUE(M().ScriptDone());
+}
+
+// A disk that takes the probe's empty file but not the save (full, over
+// quota, an I/O error, a file too large): the same warning; a key tries the
+// probe and the save again, Esc goes on with the entry listed, unsaved, and
+// the old file exactly as it was.
+TEST_F(HighScoreStepTest, ASaveThatFailsTakesTheWarningAndAKeyTriesAgain) {
+  for (const char* failure : {"No space left on device", "Disk quota exceeded", "Input/output error",
+                              "File too large", "Read-only file system"}) {
+    SCOPED_TRACE(failure);
+    Reboot(false);
+    Store("tmosaics.sca", FullTable(), 33);
+    M().fail_writes_after = 10;
+    M().write_failure = failure;
+    M().Keys("Sam\r").Key('r').Key(kEscKey);
+    HighScoreStep(65);
+    EXPECT_EQ(M().Tones().size(), 2u) << "the warning twice";
+    EXPECT_EQ(Stored("tmosaics.sca"), ScoreRecordsText(FullTable()));
+    EXPECT_EQ(BlinkingRanks(), std::vector<int>{5});
+    ExpectCells(16, 3, " 5. Sam", ListAttribute(true));
+    ExpectCells(17, 3, " 6. P5", ListAttribute(false));
+    EXPECT_EQ(M().Text(24), Spaces(80));
+    EXPECT_TRUE(M().ScriptDone());
+  }
+
+  // Once the disk has room again, the retry saves without a further key.
+  Reboot(false);
+  Store("tmosaics.sca", FullTable(), 33);
+  M().fail_writes_after = 10;
+  keyboard->before_wait = [&](const Moment& m) {
+    if (m.row24.find(kNotReady) != std::string::npos) M().fail_writes_after = -1;
+  };
+  M().Keys("Sam\r").Key('r');
+  HighScoreStep(65);
+  EXPECT_EQ(StoredTable("tmosaics.sca")[4], Entry("Sam", "12-21-1989", 65));
+  EXPECT_EQ(M().Files()["tmosaics.sca"].attributes, 33);
+  EXPECT_TRUE(M().ScriptDone());
+}
+
+// Another game saved between this one's load and its save: the save reads
+// the file again and puts the entry into what it holds, so both are kept
+// and the list shows the file as saved.
+TEST_F(HighScoreStepTest, AGameThatSavedMeanwhileKeepsItsEntry) {
+  Store("tmosaics.sca", FullTable(), 33);
+  M().before_update = [&] {
+    HighScoreTable other = FullTable();
+    other[9] = other[8];
+    other[8] = other[7];
+    other[7] = Entry("Other", "12-21-1989", 35);
+    Store("tmosaics.sca", other, 33);
+  };
+  M().Keys("Sam\r");
+  HighScoreStep(65);
+  const HighScoreTable saved = StoredTable("tmosaics.sca");
+  EXPECT_EQ(saved[4], Entry("Sam", "12-21-1989", 65));
+  EXPECT_EQ(saved[8], Entry("Other", "12-21-1989", 35));
+  EXPECT_EQ(saved[9], Entry("P8", "01-01-1990", 30));
+  ExpectCells(20, 3, " 9. Other", ListAttribute(false));
+  ExpectCells(21, 3, "10. P8", ListAttribute(false));
+  EXPECT_EQ(BlinkingRanks(), std::vector<int>{5});
+
+  // When the other game's entries leave this total out of the top ten, the
+  // file keeps them all and the list shows it as it is.
+  Reboot(false);
+  Store("tmosaics.sca", FullTable(), 33);
+  HighScoreTable better = FullTable();
+  for (auto& entry : better) entry.score = static_cast<std::int16_t>(entry.score + 100);
+  M().before_update = [&] { Store("tmosaics.sca", better, 33); };
+  M().Keys("Sam\r");
+  HighScoreStep(65);
+  EXPECT_EQ(Stored("tmosaics.sca"), ScoreRecordsText(better));
+  EXPECT_TRUE(BlinkingRanks().empty());
+  ExpectCells(21, 3, "10. P10", ListAttribute(false));
+}
+
+// A file damaged between the load and the save is refused, not overwritten.
+TEST_F(HighScoreStepTest, AFileDamagedBeforeTheSaveIsRefusedAndKept) {
+  Store("tmosaics.sca", FullTable(), 33);
+  M().before_update = [&] { M().Files()["tmosaics.sca"] = {"\"Sam\",\"d\",40000\r\n", 0}; };
+  M().Keys("Sam\r");
+  try {
+    HighScoreStep(65);
+    ADD_FAILURE() << "no failure";
+  } catch (const FatalError& failure) {
+    EXPECT_STREQ(failure.what(), "tmosaics.sca: record 1 has a score outside -32768..32767");
+  }
+  EXPECT_EQ(Stored("tmosaics.sca"), "\"Sam\",\"d\",40000\r\n");
 }
 
 }  // namespace

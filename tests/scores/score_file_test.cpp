@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -311,6 +312,22 @@ TEST(ReadingNoise, EveryStorableTableComesBack) {
 class ScoreFiles : public HeadlessGame {
  protected:
   std::map<std::string, HeadlessPlatform::StoredFile>& Files() { return M().Files(); }
+  // Saves the table whatever the file held.
+  static bool SaveTable(const std::string& file_name, const HighScoreTable& wanted) {
+    HighScoreTable table{};
+    return SaveHighScores(file_name, table, [&](HighScoreTable& current) {
+      current = wanted;
+      return true;
+    });
+  }
+  static std::string FatalMessage(const std::function<void()>& work) {
+    try {
+      work();
+    } catch (const FatalError& failure) {
+      return failure.what();
+    }
+    return "no failure";
+  }
 };
 
 TEST_F(ScoreFiles, LoadWithoutAFileCreatesAnEmptyNormalOne) {
@@ -336,7 +353,7 @@ TEST_F(ScoreFiles, SaveWritesTheRecordsAndLeavesTheFileReadOnlyArchive) {
   LoadHighScores("tmosaics.sca");
   HighScoreTable table{};
   table[0] = Entry("Sam", "12-21-1989", 87);
-  SaveHighScores("tmosaics.sca", table);
+  ASSERT_TRUE(SaveTable("tmosaics.sca", table));
   EXPECT_EQ(Files()["tmosaics.sca"].bytes, ScoreRecordsText(table));
   EXPECT_EQ(Files()["tmosaics.sca"].attributes, 33);
   // The next game end reads it back and makes it normal again.
@@ -354,29 +371,129 @@ TEST_F(ScoreFiles, DamagedFilesEndTheProgramNamingFileAndFailure) {
   }
 }
 
-TEST_F(ScoreFiles, AFileThatCannotBeCreatedEndsTheProgram) {
+// A directory that cannot be written is no reason to end the game: the
+// table starts empty and the save tells the player (the drive warning).
+TEST_F(ScoreFiles, AFileThatCannotBeCreatedOrReadLoadsAnEmptyTable) {
   M().directory_writable = false;
-  try {
-    LoadHighScores("tmosaics.sce");
-    ADD_FAILURE() << "no failure";
-  } catch (const FatalError& failure) {
-    EXPECT_STREQ(failure.what(), "tmosaics.sce: cannot be opened: permission denied");
-  }
+  EXPECT_EQ(LoadHighScores("tmosaics.sce"), HighScoreTable{});
+  EXPECT_TRUE(Files().empty());
+  M().directory_writable = true;
+  Files()["tmosaics.sca"] = {"\"Sam\",\"12-21-1989\",87\r\n", 33};
+  M().reads_fail = true;
+  EXPECT_EQ(LoadHighScores("tmosaics.sca"), HighScoreTable{});
+  EXPECT_FALSE(SaveTable("tmosaics.sca", HighScoreTable{}));
+  M().reads_fail = false;
+  EXPECT_EQ(Files()["tmosaics.sca"].bytes, "\"Sam\",\"12-21-1989\",87\r\n");
 }
 
-TEST_F(ScoreFiles, AFailedSaveKeepsTheOldFileAndEndsTheProgram) {
+TEST_F(ScoreFiles, AFailedSaveKeepsTheOldFileAndSaysSo) {
   const std::string old_bytes = ScoreRecordsText(HighScoreTable{});
   Files()["tmosaics.sca"] = {old_bytes, 0};
   HighScoreTable table{};
   table[0] = Entry("Sam", "12-21-1989", 87);
   M().fail_writes_after = 10;
-  try {
-    SaveHighScores("tmosaics.sca", table);
-    ADD_FAILURE() << "no failure";
-  } catch (const FatalError& failure) {
-    EXPECT_STREQ(failure.what(), "tmosaics.sca: cannot be written: no space left on device");
-  }
+  EXPECT_FALSE(SaveTable("tmosaics.sca", table));
   EXPECT_EQ(Files()["tmosaics.sca"].bytes, old_bytes);
+  EXPECT_EQ(Files()["tmosaics.sca"].attributes, 0);
+}
+
+TEST_F(ScoreFiles, WhatIsNoRegularFileIsRefusedNamingTheFile) {
+  Files()["tmosaics.sca"] = {"", 0};
+  Files()["tmosaics.sca"].not_regular = "a symbolic link";
+  const std::string message = "tmosaics.sca: is a symbolic link, not a regular file; left alone";
+  EXPECT_EQ(FatalMessage([] { LoadHighScores("tmosaics.sca"); }), message);
+  EXPECT_EQ(FatalMessage([] { SaveTable("tmosaics.sca", HighScoreTable{}); }), message);
+}
+
+// The save reads the file again and hands `update` what it holds now.
+TEST_F(ScoreFiles, TheSaveUpdatesWhatTheFileHoldsAtThatMoment) {
+  LoadHighScores("tmosaics.sca");
+  M().before_update = [&] { Files()["tmosaics.sca"] = {"\"Other\",\"12-21-1989\",50\r\n", 33}; };
+  HighScoreTable table{};
+  table[0] = Entry("Stale", "01-01-1990", 1);
+  ASSERT_TRUE(SaveHighScores("tmosaics.sca", table, [](HighScoreTable& current) {
+    EXPECT_EQ(current[0], Entry("Other", "12-21-1989", 50));
+    current[1] = Entry("Sam", "12-21-1989", 40);
+    return true;
+  }));
+  EXPECT_EQ(table[0], Entry("Other", "12-21-1989", 50));
+  EXPECT_EQ(table[1], Entry("Sam", "12-21-1989", 40));
+  EXPECT_EQ(Files()["tmosaics.sca"].bytes, ScoreRecordsText(table));
+  EXPECT_EQ(Files()["tmosaics.sca"].attributes, 33);
+
+  // Nothing to change: the file stays as it is.
+  M().before_update = nullptr;
+  const std::string before = Files()["tmosaics.sca"].bytes;
+  Files()["tmosaics.sca"].attributes = 0;
+  ASSERT_TRUE(SaveHighScores("tmosaics.sca", table, [](HighScoreTable&) { return false; }));
+  EXPECT_EQ(Files()["tmosaics.sca"].bytes, before);
+  EXPECT_EQ(Files()["tmosaics.sca"].attributes, 0);
+
+  // A file damaged meanwhile is refused and never overwritten.
+  Files()["tmosaics.sca"] = {"\"Sam\",\"d\",40000\r\n", 0};
+  EXPECT_EQ(FatalMessage([] { SaveTable("tmosaics.sca", HighScoreTable{}); }),
+            "tmosaics.sca: record 1 has a score outside -32768..32767");
+  EXPECT_EQ(Files()["tmosaics.sca"].bytes, "\"Sam\",\"d\",40000\r\n");
+}
+
+// The reader takes its bytes piece by piece and stops after ten records:
+// a source of endless records is never read to its end, and one endless
+// field is read with a few bytes of memory into the usual refusal.
+class EndlessSource final : public ByteSource {
+ public:
+  EndlessSource(std::string start, std::string repeat, std::size_t total)
+      : start_(std::move(start)), repeat_(std::move(repeat)), total_(total) {}
+  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+    std::size_t n = 0;
+    while (n < size && given_ < total_) {
+      buffer[n++] = given_ < start_.size() ? start_[given_] : repeat_[(given_ - start_.size()) % repeat_.size()];
+      ++given_;
+    }
+    return static_cast<std::ptrdiff_t>(n);
+  }
+  std::size_t Given() const { return given_; }
+
+ private:
+  std::string start_, repeat_;
+  std::size_t total_;
+  std::size_t given_ = 0;
+};
+
+TEST(ReadingAStream, StopsAfterTenRecordsAndKeepsOnlyWhatItNeeds) {
+  EndlessSource records("", "\"Sam\",\"12-21-1989\",87\r\n", std::size_t{1} << 40);
+  const ScoreFileReading ten = ReadScoreRecords(records);
+  ASSERT_TRUE(ten.ok) << ten.failure;
+  EXPECT_EQ(ten.records, 10);
+  EXPECT_EQ(ten.table[9], Entry("Sam", "12-21-1989", 87));
+  EXPECT_LE(records.Given(), std::size_t{1} << 16) << "one buffer at most";
+
+  struct Case {
+    const char* what;
+    std::string start, repeat;
+    std::string failure;
+    HighScoreEntry first;
+  };
+  const std::vector<Case> cases = {
+      {"an endless quoted name", "\"", "x", "record 1 is cut short before its date", {}},
+      {"an endless unquoted name", "", "ab \n", "record 1 is cut short before its date", {}},
+      {"an endless date", "Sam,\"", "1", "record 1 is cut short before its score", {}},
+      {"an endless score", "Sam,d,", "9", "record 1 has a score outside -32768..32767", {}},
+      {"endless blanks", "Sam,d,", " ", "record 1 is cut short before its score", {}},
+      {"an endless second record", "Sam,d,1\r\n", "y", "record 2 is cut short before its date",
+       Entry("Sam", "d", 1)},
+  };
+  for (const Case& c : cases) {
+    EndlessSource source(c.start, c.repeat, 50u << 20);
+    const ScoreFileReading reading = ReadScoreRecords(source);
+    EXPECT_FALSE(reading.ok) << c.what;
+    EXPECT_EQ(reading.failure, c.failure) << c.what;
+    EXPECT_EQ(reading.table[0], c.first) << c.what;
+  }
+  // The first 15 characters of a long name are kept, and its trailing blanks
+  // go only when nothing but blanks follows them.
+  EXPECT_EQ(ReadScoreRecords("abcdefghijklm   xyz,d,1\r\n").table[0].name, "abcdefghijklm  ");
+  EXPECT_EQ(ReadScoreRecords("abcdefghijklm            ,d,1\r\n").table[0].name, "abcdefghijklm");
+  EXPECT_EQ(ReadScoreRecords(" \tab\t ,d,1\r\n").table[0].name, "ab\t");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -81,7 +82,7 @@ TEST(FastHand, RankCountsOfAGrowingLine) {
   EXPECT_EQ(line.count, 4);
   EXPECT_NE(RanksAtLeast(line.sum, 3), 0u);
   EXPECT_EQ(RanksAtLeast(line.sum, 4), 0u);
-  EXPECT_EQ(__builtin_popcountll(RanksPresent(line.sum)), 2);
+  EXPECT_EQ(std::popcount(RanksPresent(line.sum)), 2);
   line.Add(49);  // the fourth jack
   EXPECT_EQ(CategoryOfCodeSum(line.sum), FourOfAKind);
 }

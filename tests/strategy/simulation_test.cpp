@@ -131,6 +131,96 @@ TEST(Simulation, SummaryOfKnownScores) {
   EXPECT_DOUBLE_EQ(Quantile({1, 2, 3, 4}, 0.5), 2.5);
 }
 
+// The running tally gives what the sorted list of every score gives, in any
+// order of adding and merging.
+TEST(Simulation, TheTallyOfScoresIsExactInAnyOrder) {
+  FastRandom random(77);
+  std::vector<GameRecord> records;
+  for (int i = 0; i < 2001; ++i) {
+    GameRecord record;
+    record.score = static_cast<int>(random.Below(120)) - 10 + (i % 7 == 0 ? 300 : 0);
+    record.hands[OnePair] = static_cast<int>(random.Below(6));
+    record.hands[Nothing] = 10 - record.hands[OnePair];
+    records.push_back(record);
+  }
+  std::vector<int> sorted;
+  double total = 0;
+  for (const GameRecord& record : records) {
+    sorted.push_back(record.score);
+    total += record.score;
+  }
+  std::sort(sorted.begin(), sorted.end());
+  ScoreTally forward, first_half, second_half;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    forward.Add(records[i]);
+    (i % 3 == 0 ? first_half : second_half).Add(records[records.size() - 1 - i]);
+  }
+  second_half.Merge(first_half);
+  for (const ScoreTally* tally : {&forward, &second_half}) {
+    const Summary summary = tally->Summarize();
+    EXPECT_EQ(summary.games, 2001);
+    EXPECT_NEAR(summary.mean, total / 2001, 1e-9);
+    EXPECT_EQ(summary.min, sorted.front());
+    EXPECT_EQ(summary.max, sorted.back());
+    for (const double q : {0.0, 0.1, 0.25, 0.5, 0.9, 0.999, 1.0}) EXPECT_DOUBLE_EQ(tally->Quantile(q), Quantile(sorted, q)) << q;
+    EXPECT_DOUBLE_EQ(summary.median, Quantile(sorted, 0.5));
+    EXPECT_DOUBLE_EQ(summary.p10, Quantile(sorted, 0.1));
+    EXPECT_DOUBLE_EQ(summary.p90, Quantile(sorted, 0.9));
+    EXPECT_NEAR(summary.hands_per_game[OnePair] + summary.hands_per_game[Nothing], 10.0, 1e-12);
+  }
+  const Summary a = forward.Summarize(), b = second_half.Summarize();
+  EXPECT_EQ(a.mean, b.mean) << "the same bits whatever the order";
+  EXPECT_EQ(a.standard_deviation, b.standard_deviation);
+  EXPECT_EQ(a.hands_per_game, b.hands_per_game);
+  EXPECT_EQ(forward.Counts(), second_half.Counts());
+  const auto bars = forward.Histogram(20), from_records = Histogram(records, 20);
+  ASSERT_EQ(bars.size(), from_records.size());
+  int counted = 0;
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    EXPECT_EQ(bars[i].from, from_records[i].from);
+    EXPECT_EQ(bars[i].count, from_records[i].count);
+    counted += bars[i].count;
+  }
+  EXPECT_EQ(counted, 2001);
+}
+
+// Batches of any size on any number of threads: every game once, handed on
+// in game order, and the same tally.
+TEST(Simulation, GamesComeInGameOrderWhateverTheBatchesAndThreads) {
+  const PointsTable points = AmericanPoints();
+  const auto strategy = MakeGreedyStrategy(points);
+  RunPlan plan;
+  plan.seed = 4;
+  plan.first_game = 1000;
+  plan.games = 777;
+  plan.threads = 1;
+  plan.batch = 1;
+  std::vector<GameRecord> reference;
+  const ScoreTally expected = TallyGames(*strategy, points, plan, [&](const GameRecord& r) { reference.push_back(r); });
+  ASSERT_EQ(reference.size(), 777u);
+  for (const auto& [threads, batch] : {std::pair{4, 1}, std::pair{4, 7}, std::pair{3, 1000}, std::pair{8, 0}, std::pair{2, 64}}) {
+    plan.threads = threads;
+    plan.batch = batch;
+    std::vector<GameRecord> seen;
+    int last_progress = 0;
+    plan.progress = [&](int done) {
+      EXPECT_GT(done, last_progress);
+      last_progress = done;
+    };
+    const ScoreTally tally = TallyGames(*strategy, points, plan, [&](const GameRecord& r) { seen.push_back(r); });
+    EXPECT_EQ(last_progress, 777) << threads << " threads, batch " << batch;
+    ASSERT_EQ(seen.size(), reference.size()) << threads << " threads, batch " << batch;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      EXPECT_EQ(seen[i].game, 1000 + i);
+      EXPECT_EQ(seen[i].score, reference[i].score) << "game " << seen[i].game;
+    }
+    EXPECT_EQ(tally.Counts(), expected.Counts());
+    // Without a callback nothing is kept but the tally.
+    plan.progress = nullptr;
+    EXPECT_EQ(TallyGames(*strategy, points, plan).Counts(), expected.Counts());
+  }
+}
+
 TEST(Simulation, HistogramBarsOfRoundWidthCoverEveryScore) {
   std::vector<GameRecord> records;
   for (int score = 3; score <= 187; score += 4) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -56,25 +58,51 @@ class HighScoresInTmux : public ::testing::Test {
 
   // The game in `directory` (the session's own when empty), keyboard only,
   // optionally as an ordinary user; the shell prints the exit status after.
-  void StartGame(const std::string& directory = "", const std::string& as_user = "") {
+  // `as_user` (or any other command that runs the game) goes in front of it;
+  // the extra settings are added to the environment.
+  void StartGame(const std::string& directory = "", const std::string& as_user = "",
+                 const std::vector<std::string>& settings = {}) {
     std::string command = directory.empty() ? "" : "cd " + ShellQuoted(directory) + " && ";
     command += as_user + " " + ShellQuoted(TMOSAICS_BINARY) + " /Q; echo \"[exit $?]\"; sleep 600";
-    tmux.Start(command, 80, 25, {"LANG=C.UTF-8", "TMOSAICS_NO_MOUSE=1"});
+    std::vector<std::string> environment = {"LANG=C.UTF-8", "TMOSAICS_NO_MOUSE=1"};
+    environment.insert(environment.end(), settings.begin(), settings.end());
+    tmux.Start(command, 80, 25, environment);
+  }
+
+  // Names in a directory, sorted.
+  static std::vector<std::string> Names(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // The warning, then Esc: the list shows the unsaved entry at rank 1.
+  void EscAtTheWarning() {
+    ASSERT_TRUE(tmux.WaitForText(24, "The drive is not ready!", 15)) << Screen();
+    EXPECT_TRUE(tmux.CellAt(24, 29).blink);
+    tmux.SendKeys({"Escape"});
+    ASSERT_TRUE(tmux.WaitForText(25, kPlayAgain, 15)) << Screen();
+    EXPECT_EQ(Trimmed(tmux.Row(24)), "");
+    EXPECT_EQ(Cells(12, 3, 9), " 1. Sam");
+    EXPECT_TRUE(tmux.CellAt(12, 7).blink);
   }
 
   // A game of American play, the cards put on positions 1 to 25 in turn.
-  void PlayAGame() {
-    ASSERT_TRUE(tmux.WaitForText(25, kMenu, 15)) << Screen();
-    tmux.SendKeys({"a"});
+  void PlayAGame() { PlayAGameIn(tmux); }
+  void PlayAGameIn(TmuxSession& session) {
+    ASSERT_TRUE(session.WaitForText(25, kMenu, 15)) << Screen();
+    session.SendKeys({"a"});
     for (int p = 1; p <= 25; ++p) {
-      ASSERT_TRUE(tmux.WaitForText(25, kPlacement, 30)) << Screen();
-      tmux.SendBytes(std::to_string(p));
-      tmux.SendKeys({"Enter"});
+      ASSERT_TRUE(session.WaitForText(25, kPlacement, 30)) << Screen();
+      session.SendBytes(std::to_string(p));
+      session.SendKeys({"Enter"});
       // A placed card's frame is double-lined. After the last card the game
       // goes on to the scores (or ends), which the caller waits for.
       if (p == 25) break;
       const int row = 3 + 4 * ((p - 1) / 5), column = 45 + 7 * ((p - 1) % 5);
-      ASSERT_TRUE(tmux.WaitFor([&] { return tmux.CellAt(row, column).glyph == "╔"; })) << "position " << p << Screen();
+      ASSERT_TRUE(session.WaitFor([&] { return session.CellAt(row, column).glyph == "╔"; })) << "position " << p << Screen();
     }
   }
 
@@ -189,6 +217,130 @@ TEST_F(HighScoresInTmux, ADamagedScoreFileEndsTheGameWithOneLine) {
   EXPECT_EQ(Trimmed(tmux.Row(1)), "tmosaics: tmosaics.sca: record 1 has a score outside -32768..32767");
   EXPECT_EQ(tmux.Display("#{alternate_on}"), "0");
   EXPECT_EQ(Contents(file), "\"Sam\",\"12-21-1989\",40000\r\n");
+}
+
+// No score file yet, in a directory the player may not write: today's game
+// is not lost after 25 cards; the warning comes and Esc lists the entry.
+TEST_F(HighScoresInTmux, AScoreFileThatCannotBeCreatedGivesTheWarning) {
+  if (::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to leave root";
+  const std::string directory = tmux.Directory() + "/locked";
+  ASSERT_EQ(::mkdir(directory.c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(tmux.Directory().c_str(), 0755), 0);
+  StartGame(directory, ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "");
+  PlayAGame();
+  EnterName("Sam");
+  EscAtTheWarning();
+  EXPECT_TRUE(Names(directory).empty()) << "nothing was created";
+  tmux.SendKeys({"n"});
+  EXPECT_TRUE(tmux.WaitForText(1, "[exit 0]")) << Screen();
+  ::chmod(directory.c_str(), 0755);
+}
+
+// Past the file-size limit (prlimit --fsize), with SIGXFSZ ignored by the
+// shell: the save fails with EFBIG and takes the warning; the old file keeps
+// its bytes and no copy is left. The files live where TMOSAICS_DIR says.
+TEST_F(HighScoresInTmux, AFileSizeLimitGivesTheWarningAndKeepsTheOldFile) {
+  const std::string directory = tmux.Directory() + "/scores";
+  ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
+  const std::string file = directory + "/tmosaics.sca";
+  { std::ofstream(file, std::ios::binary) << kEmptyRecord; }
+  StartGame("", "trap '' XFSZ; prlimit --fsize=40", {"TMOSAICS_DIR=" + directory});
+  PlayAGame();
+  EnterName("Sam");
+  EscAtTheWarning();
+  EXPECT_EQ(Contents(file), kEmptyRecord);
+  EXPECT_EQ(Names(directory), std::vector<std::string>{"tmosaics.sca"});
+  EXPECT_EQ(Names(tmux.Directory()), std::vector<std::string>{"scores"}) << "nothing in the current directory";
+  tmux.SendKeys({"n"});
+  EXPECT_TRUE(tmux.WaitForText(1, "[exit 0]")) << Screen();
+}
+
+// A full file system (a small tmpfs, where one may be mounted): the probe's
+// empty file still fits, the save does not. The warning comes; once there
+// is room again a key saves.
+TEST_F(HighScoresInTmux, AFullDiskGivesTheWarningAndAKeySavesOnceThereIsRoom) {
+  const std::string directory = tmux.Directory() + "/small";
+  ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
+  if (std::system(("mount -t tmpfs -o size=8k,nr_inodes=64 tmpfs " + directory + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no tmpfs may be mounted here";
+  struct Unmount {
+    std::string at;
+    ~Unmount() { static_cast<void>(std::system(("umount " + at).c_str())); }
+  } unmount{directory};
+  const std::string file = directory + "/tmosaics.sca";
+  { std::ofstream(file, std::ios::binary) << kEmptyRecord; }
+  {
+    std::ofstream filler(directory + "/filler", std::ios::binary);
+    for (int k = 0; k < 64 && filler; ++k) filler << std::string(1024, 'x');
+  }
+  StartGame("", "", {"TMOSAICS_DIR=" + directory});
+  PlayAGame();
+  EnterName("Sam");
+  ASSERT_TRUE(tmux.WaitForText(24, "The drive is not ready!", 15)) << Screen();
+  EXPECT_EQ(Contents(file), kEmptyRecord);
+  ASSERT_EQ(::unlink((directory + "/filler").c_str()), 0);
+  tmux.SendKeys({"r"});
+  ASSERT_TRUE(tmux.WaitForText(25, kPlayAgain, 15)) << Screen();
+  EXPECT_EQ(Cells(12, 3, 9), " 1. Sam");
+  std::string expected = "\"Sam\",\"" + Today() + "\"," + std::to_string(ListedScore(1)) + "\r\n";
+  for (int k = 0; k < 9; ++k) expected += kEmptyRecord;
+  EXPECT_EQ(Contents(file), expected);
+  EXPECT_EQ(Names(directory), std::vector<std::string>{"tmosaics.sca"});
+  tmux.SendKeys({"n"});
+  EXPECT_TRUE(tmux.WaitForText(1, "[exit 0]")) << Screen();
+}
+
+// A dangling link named like the score file: refused with one line, and
+// nothing is created where it points.
+TEST_F(HighScoresInTmux, ALinkInPlaceOfTheScoreFileIsRefusedAndNotFollowed) {
+  const std::string target = tmux.Directory() + "/elsewhere";
+  ASSERT_EQ(::symlink(target.c_str(), (tmux.Directory() + "/tmosaics.sca").c_str()), 0);
+  StartGame();
+  PlayAGame();
+  ASSERT_TRUE(tmux.WaitForText(2, "[exit 1]", 15)) << Screen();
+  EXPECT_EQ(Trimmed(tmux.Row(1)), "tmosaics: tmosaics.sca: is a symbolic link, not a regular file; left alone");
+  EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+// TMOSAICS_DIR naming no directory: one line before the terminal is taken.
+TEST_F(HighScoresInTmux, ATmosaicsDirThatIsNoDirectoryIsRefused) {
+  StartGame("", "", {"TMOSAICS_DIR=/nonexistent/scores"});
+  ASSERT_TRUE(tmux.WaitForText(2, "[exit 1]", 15)) << Screen();
+  EXPECT_EQ(Trimmed(tmux.Row(1)), "tmosaics: TMOSAICS_DIR=/nonexistent/scores: No such file or directory");
+  EXPECT_EQ(tmux.Display("#{alternate_on}"), "0");
+}
+
+// Two games in one directory that reach the name prompt together and save
+// at the same moment: each save reads the file again under its lock, so
+// both entries are kept, and the later game lists both.
+TEST_F(HighScoresInTmux, TwoGamesSavingAtOnceKeepBothEntries) {
+  const std::string directory = tmux.Directory();
+  { std::ofstream(directory + "/tmosaics.sca", std::ios::binary) << "\"Old\",\"01-01-1990\",1\r\n"; }
+  StartGame();
+  TmuxSession other;
+  other.Start("cd " + ShellQuoted(directory) + " && " + ShellQuoted(TMOSAICS_BINARY) +
+                  " /Q; echo \"[exit $?]\"; sleep 600",
+              80, 25, {"LANG=C.UTF-8", "TMOSAICS_NO_MOUSE=1"});
+  PlayAGame();
+  PlayAGameIn(other);
+  ASSERT_TRUE(tmux.WaitForText(25, kNamePrompt, 15)) << Screen();
+  ASSERT_TRUE(other.WaitForText(25, kNamePrompt, 15));
+  tmux.SendBytes("Sam");
+  other.SendBytes("Ann");
+  tmux.SendKeys({"Enter"});
+  other.SendKeys({"Enter"});
+  ASSERT_TRUE(tmux.WaitForText(25, kPlayAgain, 15)) << Screen();
+  ASSERT_TRUE(other.WaitForText(25, kPlayAgain, 15));
+
+  std::string listed = Contents(directory + "/tmosaics.sca");
+  EXPECT_NE(listed.find("\"Sam\",\"" + Today() + "\","), std::string::npos) << listed;
+  EXPECT_NE(listed.find("\"Ann\",\"" + Today() + "\","), std::string::npos) << listed;
+  EXPECT_NE(listed.find("\"Old\",\"01-01-1990\",1\r\n"), std::string::npos) << listed;
+  EXPECT_EQ(Names(directory), std::vector<std::string>{"tmosaics.sca"});
+  tmux.SendKeys({"n"});
+  other.SendKeys({"n"});
+  EXPECT_TRUE(tmux.WaitForText(1, "[exit 0]")) << Screen();
+  EXPECT_TRUE(other.WaitForText(1, "[exit 0]"));
 }
 
 }  // namespace

@@ -102,6 +102,24 @@ TEST(RawKeys, MouseReportsAndUnknownSequencesAreSkippedWhole) {
   EXPECT_EQ(keys[0].bytes, "y");
 }
 
+TEST(RawKeys, NumbersTooLargeForAnyKeyMeanNothing) {
+  // The number of a CSI sequence saturates instead of overflowing; the key
+  // after it comes through.
+  const std::vector<std::string> inputs = {"\x1b[99999999999~", "\x1b[2147483648~", "\x1b[" + std::string(400, '9') + "~",
+                                           "\x1b[99999999999;5~", "\x1b[000000000000000000002~"};
+  for (const std::string& input : inputs) {
+    const auto keys = DecodeAll(input + "y");
+    ASSERT_FALSE(keys.empty()) << input;
+    EXPECT_EQ(keys.back().bytes, "y") << input;
+    if (input.find("0000000000") != std::string::npos) {
+      ASSERT_EQ(keys.size(), 2u);
+      EXPECT_EQ(keys[0].bytes, Bytes({0, 82}));  // leading zeros: still Insert
+    } else {
+      EXPECT_EQ(keys.size(), 1u) << input;
+    }
+  }
+}
+
 TEST(RawKeys, EscAloneAndEscBeforeAKey) {
   auto keys = DecodeAll("\x1b");
   ASSERT_EQ(keys.size(), 1u);

@@ -81,6 +81,36 @@ TEST(MouseQueue, APlacedPointerStaysUntilTheMouseMoves) {
   EXPECT_EQ(mouse.Column(), 45);
 }
 
+TEST(MouseQueue, ReportsFarOutsideTheScreenLandOnItsEdge) {
+  // Column 300000000 in driver units would overflow; such a report counts
+  // as the nearest cell on the screen.
+  MouseQueue mouse;
+  mouse.MovedTo(300000000, 300000000);
+  EXPECT_EQ(std::make_pair(mouse.X(), mouse.Y()), std::make_pair(632, 192));
+  mouse.MovedTo(-2147483647, 5);
+  EXPECT_EQ(std::make_pair(mouse.X(), mouse.Y()), std::make_pair(0, 32));
+  mouse.ButtonsChanged(2147483647, -2147483647, 1);
+  EXPECT_EQ(ReadOf(mouse), std::make_tuple(632, 0, 1));
+  mouse.ButtonsChanged(-300000000, 2147483647, 0);
+  EXPECT_EQ(ReadOf(mouse), std::make_tuple(0, 192, 0));
+}
+
+TEST(MouseQueue, DroppedChangesLeaveTheMouseAsLastReported) {
+  MouseQueue mouse;
+  mouse.ButtonsChanged(47, 4, 1);
+  mouse.ButtonsChanged(47, 4, 0);
+  mouse.MovedTo(50, 6);
+  mouse.ButtonsChanged(51, 6, 2);  // a press still held
+  mouse.DropChanges();
+  EXPECT_FALSE(mouse.ChangePending());
+  EXPECT_EQ(ReadOf(mouse), std::make_tuple(400, 40, 2));
+  mouse.ButtonsChanged(51, 6, 0);
+  mouse.DropChanges();
+  EXPECT_EQ(ReadOf(mouse), std::make_tuple(400, 40, 0));
+  mouse.DropChanges();  // nothing queued: nothing changes
+  EXPECT_EQ(ReadOf(mouse), std::make_tuple(400, 40, 0));
+}
+
 TEST(MouseQueue, ResetForgetsEverything) {
   MouseQueue mouse;
   mouse.SetLimits(0, 8, 0, 8);

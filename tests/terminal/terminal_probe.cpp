@@ -9,7 +9,12 @@
 //   terminal_probe screens  the start-up content first; each key then
 //                           switches between the key log and the start-up
 //                           content
+//   terminal_probe keys-until-z  the key log; the key z turns standard
+//                           input into /dev/null, as if the terminal had gone
 // The probe ends on the key q.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <string>
@@ -80,7 +85,7 @@ void Run(TerminalPlatform& t, const std::string& mode) {
       log += ' ';
       log += std::to_string(keys[k]);
     }
-    if (mode == "keys" || mode == "glyphs" || mode == "mouse") Line(t, 25, log);
+    if (mode == "keys" || mode == "keys-until-z" || mode == "glyphs" || mode == "mouse") Line(t, 25, log);
     if (mode == "mouse") Line(t, 24, reads);
     if (mode == "screens") {
       if (game_cell) {
@@ -95,6 +100,11 @@ void Run(TerminalPlatform& t, const std::string& mode) {
     while (t.KeyWaiting()) {
       const std::uint8_t key = t.TakeKey();
       if (key == 'q') throw tally::ProgramEnd{0};
+      if (key == 'z' && mode == "keys-until-z") {
+        const int nowhere = open("/dev/null", O_RDONLY);
+        dup2(nowhere, STDIN_FILENO);
+        close(nowhere);
+      }
       keys.push_back(key);
     }
     if (mode == "mouse") read_mouse();
