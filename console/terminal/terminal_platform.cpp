@@ -567,6 +567,7 @@ void TerminalPlatform::Suspend() {
   const bool own = own_screen_;
   if (own) {
     tcsetattr(STDIN_FILENO, TCSANOW, &shell_modes_);
+    if (cursor_hidden_own_) ShowTerminalCursor(true);  // the shell gets its cursor meanwhile
   } else {
     SetAllMotion(false);
     def_prog_mode();
@@ -575,6 +576,7 @@ void TerminalPlatform::Suspend() {
   StopAsSuspended();
   if (own) {
     tcsetattr(STDIN_FILENO, TCSANOW, &key_modes_);
+    if (cursor_hidden_own_) ShowTerminalCursor(false);
   } else {
     // Curses comes back with the next update; everything is drawn again.
     size_changed_ = true;
