@@ -2,6 +2,7 @@
 // sees the hands already made, and the expert (learned values and look-ahead).
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,8 +28,19 @@ inline constexpr double kPlacementsPerMs = 1000.0;  // simulated placements a mi
 
 struct ExpertSettings {
   double budget_ms = kDefaultBudgetMs;
+  int exact_free = 3;  // search exactly when at most this many cells are free (no values needed)
   TrainingPlan training;
+  // With the usual training plan (StoredTrainingPlan), take the stored or
+  // cached values, learning and caching them only when there are no good
+  // ones (see ValuesFor). Otherwise, or when false, learn afresh.
+  bool stored_values = true;
 };
+
+// Whether the expert needs its values for a decision on `board`: a table
+// with few enough free cells is searched exactly without them.
+inline bool ExpertNeedsValues(const Board& board, const ExpertSettings& settings) {
+  return board.FreeCount() > std::max(1, settings.exact_free);
+}
 
 class Strategy {
  public:
@@ -43,7 +55,8 @@ class Strategy {
 
 std::unique_ptr<Strategy> MakeRandomStrategy(const PointsTable& points);
 std::unique_ptr<Strategy> MakeGreedyStrategy(const PointsTable& points);
-// Learns its values for `points` first (see TrainValueModel).
+// The stored or cached values for `points` when there are good ones, else
+// values learned first (see ExpertSettings::stored_values).
 std::unique_ptr<Strategy> MakeExpertStrategy(const PointsTable& points, const ExpertSettings& settings);
 std::unique_ptr<Strategy> MakeExpertStrategy(ValueModel model, const ExpertSettings& settings);
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <atomic>
 #include <barrier>
+#include <mutex>
 #include <thread>
 
 namespace tally::strategy {
@@ -367,7 +368,9 @@ float RepeatSquares(const int* keys, int count) {
 
 // Self-play, one game after the other: after every placement the weights of
 // the table before it move towards the value of the table after it.
-void LearnFromSelfPlay(ValueModel& model, const TrainingPlan& plan, std::uint64_t seed) {
+// `played` counts the games of every learner for the progress report.
+void LearnFromSelfPlay(ValueModel& model, const TrainingPlan& plan, std::uint64_t seed,
+                       const std::function<void(int)>& played) {
   auto& shape = model.ShapeWeights();
   auto& draw = model.DrawWeights();
   auto& cell = model.CellWeights();
@@ -379,6 +382,9 @@ void LearnFromSelfPlay(ValueModel& model, const TrainingPlan& plan, std::uint64_
     const float cell_rate = rate * plan.cell_rate;
     const float suit_rate = rate * plan.suit_rate;
     const float rank_rate = rate * plan.rank_rate;
+    const float exploration = plan.exploration + (plan.final_exploration - plan.exploration) * progress;
+    const auto explore_below = static_cast<std::uint32_t>(std::clamp(static_cast<double>(exploration), 0.0, 1.0) * 4294967295.0);
+    if ((game & 1023) == 1023) played(1024);
     FastRandom random(StreamSeed(seed, 2, static_cast<std::uint64_t>(game)));
     const auto cards = RandomCards(random);
     Board board;
@@ -392,6 +398,12 @@ void LearnFromSelfPlay(ValueModel& model, const TrainingPlan& plan, std::uint64_
       for (std::uint32_t cells = board.free; cells != 0; cells &= cells - 1) {
         const int p = __builtin_ctz(cells);
         if (position == 0 || look.gains[static_cast<std::size_t>(p)] > look.gains[static_cast<std::size_t>(position)]) position = p;
+      }
+      if (explore_below > 0 && (random.Next() >> 32) < explore_below) {
+        std::uint32_t free = board.free;
+        for (std::uint32_t skip = random.Below(static_cast<std::uint32_t>(board.FreeCount())); skip > 0; --skip)
+          free &= free - 1;
+        position = __builtin_ctz(free);
       }
       board.Place(position, card);
       Active active;
@@ -451,11 +463,21 @@ ValueModel TrainValueModel(const PointsTable& points, const TrainingPlan& plan) 
   const int learners = std::max(1, plan.learners);
   std::vector<ValueModel> models(static_cast<std::size_t>(learners), start);
   std::vector<double> means(static_cast<std::size_t>(learners));
+  std::mutex reporting;
+  std::int64_t done = 0;
+  const std::int64_t total = std::int64_t{plan.games} * learners;
+  const std::function<void(int)> played = [&](int games) {
+    if (!plan.progress) return;
+    const std::lock_guard<std::mutex> lock(reporting);
+    done += games;
+    plan.progress(done, total);
+  };
   ParallelFor(learners, threads, [&](int learner, int) {
     ValueModel& model = models[static_cast<std::size_t>(learner)];
-    LearnFromSelfPlay(model, plan, StreamSeed(plan.seed, 4, static_cast<std::uint64_t>(learner)));
+    LearnFromSelfPlay(model, plan, StreamSeed(plan.seed, 4, static_cast<std::uint64_t>(learner)), played);
     if (learners > 1) means[static_cast<std::size_t>(learner)] = GreedyMean(model, plan.trial_games, plan.seed);
   });
+  if (plan.progress) plan.progress(total, total);
   const auto best = std::max_element(means.begin(), means.end()) - means.begin();
   return std::move(models[static_cast<std::size_t>(best)]);
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "strategy/board.hpp"
@@ -100,8 +101,14 @@ struct TrainingPlan {
   float suit_rate = 0.25f;    // the suits' learning rate, relative
   float rank_rate = 0.1f;     // the ranks' learning rate, relative
   float max_step = 1.8f;      // the most one update may move a table's value, as a share of the difference
+  float exploration = 0.0f;        // share of self-play moves made at random at first,
+  float final_exploration = 0.0f;  // falling linearly to this by the last game
   std::uint64_t seed = 0x7A11'5EED'0000'0001ull;
   int threads = 0;            // 0: every core
+  // Called now and then (from one thread at a time) with the self-play games
+  // played so far by all learners and their total; it does not change what
+  // is learned.
+  std::function<void(std::int64_t done, std::int64_t total)> progress;
 };
 
 // A model learned for `points`. The same plan gives the same model whatever
