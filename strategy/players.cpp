@@ -142,13 +142,17 @@ class ExpertStrategy final : public Strategy {
     const double work = std::max(0.0, settings.budget_ms) * kPlacementsPerMs;
     play_.work = static_cast<std::int64_t>(std::llround(work));
     play_.exact_free = settings.exact_free;
+    play_.expectimax = settings.expectimax;
+    play_.replies = settings.replies;
+    play_.candidates = settings.candidates;
     advice_ = play_;
     advice_.every_position = true;
+    advice_.expectimax = 0;
     advice_.work = play_.work * 4;
   }
   StrategyKind Kind() const override { return StrategyKind::Expert; }
   int Choose(const Board& board, Card card, FastRandom& random) const override {
-    if (play_.work <= 0 && board.FreeCount() > play_.exact_free) return model_.Choose(board, card);
+    if (play_.work <= 0 && play_.expectimax == 0 && board.FreeCount() > play_.exact_free) return model_.Choose(board, card);
     return EstimatePositions(board, card, model_, play_, random).front().position;
   }
   std::vector<PositionEstimate> Advise(const Board& board, Card card, FastRandom& random) const override {

@@ -23,12 +23,15 @@ std::string StrategyName(StrategyKind kind);
 // The expert's look-ahead per placement, in milliseconds of one core. The
 // budget is turned into a fixed amount of simulated play, so a game's
 // choices are the same on every machine and under any load.
-inline constexpr double kDefaultBudgetMs = 30.0;
+inline constexpr double kDefaultBudgetMs = 18.0;
 inline constexpr double kPlacementsPerMs = 1000.0;  // simulated placements a millisecond on one core, measured
 
 struct ExpertSettings {
   double budget_ms = kDefaultBudgetMs;
-  int exact_free = 3;  // search exactly when at most this many cells are free (no values needed)
+  int exact_free = 4;  // search exactly when at most this many cells are free (no values needed)
+  int expectimax = 0;  // play: 0 sampled futures, 1 or 2 every next card (see SearchPlan)
+  int replies = 2;
+  int candidates = 8;
   TrainingPlan training;
   // With the usual training plan (StoredTrainingPlan), take the stored or
   // cached values, learning and caching them only when there are no good

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -173,9 +174,12 @@ bool MakeDirectories(const std::string& path, std::string& error) {
 std::uint64_t ValuesChecksum(std::string_view bytes) { return Fnv1a(bytes); }
 
 std::string FeatureLayout() {
-  ValueModel model(AmericanPoints());
-  std::string layout(kLayoutName);
-  for (std::size_t t = 0; t < kModelTables; ++t) layout += ' ' + std::to_string(Tables(model, t)->size());
+  static const std::string layout = [] {
+    ValueModel model(AmericanPoints());
+    std::string text(kLayoutName);
+    for (std::size_t t = 0; t < kModelTables; ++t) text += ' ' + std::to_string(Tables(model, t)->size());
+    return text;
+  }();
   return layout;
 }
 
@@ -407,7 +411,9 @@ std::vector<std::string> DataDirectories() {
   const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (length > 0) {
     self[length] = '\0';
-    directories.push_back(Directory(self) + "/" TALLY_DATA_RELATIVE_TO_PROGRAM);
+    const std::string beside = Directory(self) + "/" TALLY_DATA_RELATIVE_TO_PROGRAM;
+    char resolved[PATH_MAX];
+    directories.push_back(::realpath(beside.c_str(), resolved) != nullptr ? std::string(resolved) : beside);
   }
 #endif
 #ifdef TALLY_INSTALLED_DATA_DIR
@@ -504,9 +510,9 @@ std::string DescribeTraining(const TrainingPlan& plan) {
   char text[400];
   std::snprintf(text, sizeof text,
                 "random_games=%d games=%d learners=%d trial_games=%d rate=%g..%g cell=%g suit=%g rank=%g max_step=%g "
-                "explore=%g..%g seed=%016llx",
+                "lambda=%g explore=%g..%g seed=%016llx",
                 plan.random_games, plan.games, plan.learners, plan.trial_games, plan.learning_rate, plan.final_learning_rate,
-                plan.cell_rate, plan.suit_rate, plan.rank_rate, plan.max_step, plan.exploration, plan.final_exploration,
+                plan.cell_rate, plan.suit_rate, plan.rank_rate, plan.max_step, plan.lambda, plan.exploration, plan.final_exploration,
                 static_cast<unsigned long long>(plan.seed));
   return text;
 }

@@ -376,6 +376,8 @@ void LearnFromSelfPlay(ValueModel& model, const TrainingPlan& plan, std::uint64_
   auto& cell = model.CellWeights();
   auto& suit = model.SuitWeights();
   auto& rank = model.RankWeights();
+  std::array<Active, 25> actives;
+  std::array<float, 25> values{};
   for (int game = 0; game < plan.games; ++game) {
     const float progress = static_cast<float>(game) / static_cast<float>(plan.games);
     const float rate = plan.learning_rate + (plan.final_learning_rate - plan.learning_rate) * progress;
@@ -388,9 +390,37 @@ void LearnFromSelfPlay(ValueModel& model, const TrainingPlan& plan, std::uint64_
     FastRandom random(StreamSeed(seed, 2, static_cast<std::uint64_t>(game)));
     const auto cards = RandomCards(random);
     Board board;
-    Active previous;
     ValueModel::Look look;
     float previous_value = 0;
+    // Moves the weights of a table by `difference` between what it was
+    // worth and what it should be worth.
+    const auto learn = [&](const Active& previous, float difference) {
+      // A weight met n times in a table moves the table's value n times
+      // its own step; the steps are scaled down so that one update never
+      // moves the value by more than `max_step` of the difference.
+      // (The exact spread is worked out only when the crude bound, every
+      // weight met as often as its family has members, is too large.)
+      const auto squares = [](int n) { return static_cast<float>(n * n); };
+      float spread = rate * 2 * squares(previous.lines) + cell_rate * squares(previous.cell_count) +
+                     suit_rate * squares(previous.suit_count) + rank_rate * squares(previous.rank_count);
+      if (spread > plan.max_step)
+        spread = rate * (RepeatSquares(previous.shape.data(), previous.lines) +
+                         RepeatSquares(previous.draw.data(), previous.lines)) +
+                 cell_rate * RepeatSquares(previous.cells.data(), previous.cell_count) +
+                 suit_rate * RepeatSquares(previous.suits.data(), previous.suit_count) +
+                 rank_rate * RepeatSquares(previous.ranks.data(), previous.rank_count);
+      const float delta = difference * (spread > plan.max_step ? plan.max_step / spread : 1.0f);
+      for (int i = 0; i < previous.lines; ++i) {
+        shape[static_cast<std::size_t>(previous.shape[static_cast<std::size_t>(i)])] += rate * delta;
+        draw[static_cast<std::size_t>(previous.draw[static_cast<std::size_t>(i)])] += rate * delta;
+      }
+      for (int i = 0; i < previous.cell_count; ++i)
+        cell[static_cast<std::size_t>(previous.cells[static_cast<std::size_t>(i)])] += cell_rate * delta;
+      for (int i = 0; i < previous.suit_count; ++i)
+        suit[static_cast<std::size_t>(previous.suits[static_cast<std::size_t>(i)])] += suit_rate * delta;
+      for (int i = 0; i < previous.rank_count; ++i)
+        rank[static_cast<std::size_t>(previous.ranks[static_cast<std::size_t>(i)])] += rank_rate * delta;
+    };
     for (int turn = 0; turn < 25; ++turn) {
       const Card card = cards[static_cast<std::size_t>(turn)];
       model.LookAt(board, card, look);
@@ -406,37 +436,21 @@ void LearnFromSelfPlay(ValueModel& model, const TrainingPlan& plan, std::uint64_
         position = __builtin_ctz(free);
       }
       board.Place(position, card);
-      Active active;
+      Active& active = actives[static_cast<std::size_t>(turn)];
       const float value = Collect(look, board, position, active);
-      if (turn > 0) {
-        // A weight met n times in a table moves the table's value n times
-        // its own step; the steps are scaled down so that one update never
-        // moves the value by more than `max_step` of the difference.
-        // (The exact spread is worked out only when the crude bound, every
-        // weight met as often as its family has members, is too large.)
-        const auto squares = [](int n) { return static_cast<float>(n * n); };
-        float spread = rate * 2 * squares(previous.lines) + cell_rate * squares(previous.cell_count) +
-                       suit_rate * squares(previous.suit_count) + rank_rate * squares(previous.rank_count);
-        if (spread > plan.max_step)
-          spread = rate * (RepeatSquares(previous.shape.data(), previous.lines) +
-                           RepeatSquares(previous.draw.data(), previous.lines)) +
-                   cell_rate * RepeatSquares(previous.cells.data(), previous.cell_count) +
-                   suit_rate * RepeatSquares(previous.suits.data(), previous.suit_count) +
-                   rank_rate * RepeatSquares(previous.ranks.data(), previous.rank_count);
-        const float delta = (value - previous_value) * (spread > plan.max_step ? plan.max_step / spread : 1.0f);
-        for (int i = 0; i < previous.lines; ++i) {
-          shape[static_cast<std::size_t>(previous.shape[static_cast<std::size_t>(i)])] += rate * delta;
-          draw[static_cast<std::size_t>(previous.draw[static_cast<std::size_t>(i)])] += rate * delta;
-        }
-        for (int i = 0; i < previous.cell_count; ++i)
-          cell[static_cast<std::size_t>(previous.cells[static_cast<std::size_t>(i)])] += cell_rate * delta;
-        for (int i = 0; i < previous.suit_count; ++i)
-          suit[static_cast<std::size_t>(previous.suits[static_cast<std::size_t>(i)])] += suit_rate * delta;
-        for (int i = 0; i < previous.rank_count; ++i)
-          rank[static_cast<std::size_t>(previous.ranks[static_cast<std::size_t>(i)])] += rank_rate * delta;
-      }
-      previous = active;
+      values[static_cast<std::size_t>(turn)] = value;
+      if (turn > 0 && plan.lambda <= 0) learn(actives[static_cast<std::size_t>(turn - 1)], value - previous_value);
       previous_value = value;
+    }
+    if (plan.lambda > 0) {
+      // Each table moves towards the lambda-return of the rest of the game:
+      // the next tables' values, weighed down geometrically, and the score.
+      float target = values[24];
+      for (int turn = 23; turn >= 1; --turn) {
+        const auto t = static_cast<std::size_t>(turn);
+        target = (1 - plan.lambda) * values[t + 1] + plan.lambda * target;
+        learn(actives[t], target - values[t]);
+      }
     }
   }
 }
