@@ -8,7 +8,7 @@ seconds="${1:-60}"
 out="$top/build-fuzz"
 mkdir -p "$out/values-corpus"
 compiler="$(command -v clang++-14 || command -v clang++)"
-"$compiler" -std=c++20 -g -O1 -mpopcnt -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
+"$compiler" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   -I"$top" "$top/fuzz/value_file_fuzz.cpp" "$top/strategy/value_file.cpp" "$top/strategy/value_model.cpp" \
   "$top/strategy/points.cpp" "$top/strategy/fast_hand.cpp" "$top/cards/hand_table.cpp" "$top/cards/hand_evaluation.cpp" \
   -o "$out/value_file_fuzz"
