@@ -488,6 +488,8 @@ std::optional<ValueModel> LoadStoredValues(const PointsTable& points, std::strin
       std::string reason;
       if (auto model = ReadValuesFile(candidate, points, reason)) {
         if (path != nullptr) *path = candidate;
+        // A file refused on the way is still said.
+        if (why_not != nullptr) *why_not = JoinRefusals(refusals);
         return model;
       }
       refusals.push_back(reason);
@@ -528,6 +530,7 @@ ValueModel ValuesFor(const PointsTable& points, const TrainingPlan& plan, Values
     std::string why_not;
     if (auto model = LoadStoredValues(points, &why_not, &path)) {
       out.path = path;
+      if (!why_not.empty()) out.notes.push_back(why_not);
       return std::move(*model);
     }
     out.notes.push_back(why_not);

@@ -77,9 +77,10 @@ std::vector<std::string> DataDirectories();
 // and the format and program versions.
 std::string CachedValuesPath(const PointsTable& points, const TrainingPlan& plan);
 
-// The stored values for `points` (or, for other points, the ones kept in
-// the cache), or nullopt with `why_not` set (a clear sentence naming the
-// file and reason); never learns. `path`, when given, receives the file read.
+// The stored values for `points` (or the ones kept in the cache), or nullopt
+// with `why_not` set (a clear sentence naming the file and reason); never
+// learns. On success `why_not` says which files were refused before the one
+// read (usually nothing) and `path`, when given, receives the file read.
 std::optional<ValueModel> LoadStoredValues(const PointsTable& points, std::string* why_not);
 std::optional<ValueModel> LoadStoredValues(const PointsTable& points, std::string* why_not, std::string* path);
 
