@@ -4,12 +4,23 @@
 // the engine's classifier and EvaluateHand classify per second on one core,
 // over the same array of random hands, far larger than the caches.
 //
-// With --targets: the simulator's players on games 1..2000 of seed 1 under
-// both points tables: random, greedy and the expert at its default budget,
-// with their means and the CPU time per game, against the expert's targets
-// (a mean of 130 American and 60 English at most one CPU-second a game).
+// With --targets: first the start-up targets, timing the simulator itself
+// pinned to one core (the first advise answer, one expert game, and a table
+// with three free cells that is solved exactly without values); then the
+// simulator's players on games 1..2000 of seed 1 under both points tables:
+// random, greedy and the expert at its default budget with its stored
+// values, with their means and the CPU time per game, against the expert's
+// targets (a mean of 130 American and 60 English at most 0.5 CPU-seconds a
+// game). --per-game FILE writes every game's score, for paired comparisons.
 //   strategy_bench --targets [--games N] [--seed S] [--threads T] [--budget-ms M]
+//                  [--sim PATH] [--per-game FILE] [--no-startup | --startup-only]
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -100,27 +111,134 @@ double ProcessCpuSeconds() {
 struct Line {
   std::string strategy, points;
   Summary summary;
-  double play_cpu_per_game, learning_cpu, wall;
+  double play_cpu_per_game, load_cpu, wall;
+  std::vector<int> scores;
 };
+
+// One run of the simulator pinned to one core: its wall time and CPU time.
+struct Timing {
+  double wall = 0, cpu = 0;
+  int status = -1;
+};
+
+Timing RunPinned(const std::string& program, const std::vector<std::string>& args, const std::string& cache) {
+  Timing timing;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &allowed)) {
+        CPU_SET(c, &one);
+        break;
+      }
+    sched_setaffinity(0, sizeof one, &one);
+    if (!cache.empty()) setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  timing.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  timing.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  timing.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return timing;
+}
+
+// The slowest of a few runs (the first one reads the files from disk).
+Timing Slowest(const std::string& program, const std::vector<std::string>& args, const std::string& cache) {
+  Timing slowest;
+  for (int i = 0; i < 3; ++i) {
+    const Timing timing = RunPinned(program, args, cache);
+    if (i == 0 || timing.wall > slowest.wall) slowest = timing;
+  }
+  return slowest;
+}
+
+// The start-up targets, on the real program on one core.
+void RunStartUpTargets(const std::string& program) {
+  if (access(program.c_str(), X_OK) != 0) {
+    std::printf("Start-up targets: %s not found (give --sim PATH)\n\n", program.c_str());
+    return;
+  }
+  char cache_template[] = "/tmp/strategy-bench-cache-XXXXXX";
+  const std::string cache = mkdtemp(cache_template);
+  std::printf("Start-up targets (%s on one core; the slowest of three runs):\n", program.c_str());
+  const Timing advise = Slowest(program, {"advise", "--table", "AS KS . . . / . . . . . / . . . . . / . . . . . / . . . . .",
+                                          "--card", "QS", "--threads", "1"}, cache);
+  std::printf("  first advise, two cards on the table:      %.3f s wall, %.3f s CPU (target 0.5 s: %s)\n", advise.wall,
+              advise.cpu, advise.status == 0 && advise.wall < 0.5 ? "met" : "NOT MET");
+  const Timing play = Slowest(program, {"play", "--strategy", "expert", "--games", "1", "--threads", "1"}, cache);
+  std::printf("  play --strategy expert --games 1:          %.3f s wall, %.3f s CPU (target 1 s: %s)\n", play.wall, play.cpu,
+              play.status == 0 && play.wall < 1.0 ? "met" : "NOT MET");
+  // Points with no stored values and an empty cache: loading or learning
+  // would take many seconds and leave a file in the cache.
+  const Timing end = Slowest(program, {"advise", "--table", "AS KS QS JS 2H / 3H 3D 3C 9S 9D / 4H 4D 5C 6S 7D / 8C 8H 8D 2S 2C / 5H 6H . . .",
+                                       "--card", "TS", "--points", "9,8,7,6,5,4,3,2,1,0", "--threads", "1"}, cache);
+  const bool cache_untouched = access((cache + "/tmosaics").c_str(), F_OK) != 0;
+  std::printf("  advise, three free cells (solved exactly): %.3f s wall, %.3f s CPU (target well under 0.1 s: %s; values %s)\n\n",
+              end.wall, end.cpu, end.status == 0 && end.wall < 0.05 ? "met" : "NOT MET",
+              cache_untouched ? "neither loaded nor learned" : "LEARNED");
+  std::system(("rm -rf '" + cache + "'").c_str());
+}
 
 int RunTargets(int argc, char** argv) {
   int games = 2000, threads = 0;
   std::uint64_t seed = 1;
   double budget = kDefaultBudgetMs;
-  for (int i = 2; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--games") == 0) games = std::atoi(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--seed") == 0) seed = std::strtoull(argv[i + 1], nullptr, 10);
-    else if (std::strcmp(argv[i], "--threads") == 0) threads = std::atoi(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--budget-ms") == 0) budget = std::atof(argv[i + 1]);
+  std::string program;
+  {
+    const std::string self = argv[0];
+    const std::size_t slash = self.rfind('/');
+    program = (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/../strategy/tmosaics-sim";
+  }
+  bool startup = true, play = true;
+  std::string per_game;
+  for (int i = 2; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--no-startup") {
+      startup = false;
+      continue;
+    }
+    if (option == "--startup-only") {
+      play = false;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "strategy_bench: %s needs a value\n", argv[i]);
+      return 2;
+    }
+    if (option == "--games") games = std::atoi(argv[i + 1]);
+    else if (option == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
+    else if (option == "--threads") threads = std::atoi(argv[i + 1]);
+    else if (option == "--budget-ms") budget = std::atof(argv[i + 1]);
+    else if (option == "--sim") program = argv[i + 1];
+    else if (option == "--per-game") per_game = argv[i + 1];
     else {
       std::fprintf(stderr, "strategy_bench: unknown option %s\n", argv[i]);
       return 2;
     }
+    ++i;
   }
+  if (startup) RunStartUpTargets(program);
+  if (!play) return 0;
   if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  std::printf("Games 1..%d of seed %llu on %d threads; expert budget %.1f ms a card\n\n", games,
+  std::printf("Games 1..%d of seed %llu on %d threads; expert budget %.1f ms a card, stored values\n\n", games,
               static_cast<unsigned long long>(seed), threads, budget);
-  std::printf("%-8s %-9s %9s %7s %8s %14s %14s\n", "strategy", "points", "mean", "s.e.", "s.d.", "CPU ms/game", "learning CPU s");
+  std::printf("%-8s %-9s %9s %7s %8s %14s %12s\n", "strategy", "points", "mean", "s.e.", "s.d.", "CPU ms/game", "values CPU s");
   std::vector<Line> lines;
   for (const char* points_name : {"american", "english"}) {
     PointsTable points{};
@@ -138,12 +256,14 @@ int RunTargets(int argc, char** argv) {
       plan.seed = seed;
       plan.games = games;
       plan.threads = threads;
-      const Summary summary = Summarize(PlayGames(*strategy, points, plan));
+      const auto records = PlayGames(*strategy, points, plan);
+      const Summary summary = Summarize(records);
       const double cpu2 = ProcessCpuSeconds();
       const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-      Line line{StrategyName(kind), points_name, summary, (cpu2 - cpu1) / games, cpu1 - cpu0, wall};
-      std::printf("%-8s %-9s %9.3f %7.3f %8.3f %14.3f %14.1f\n", line.strategy.c_str(), points_name, summary.mean,
-                  summary.standard_error, summary.standard_deviation, 1000 * line.play_cpu_per_game, line.learning_cpu);
+      Line line{StrategyName(kind), points_name, summary, (cpu2 - cpu1) / games, cpu1 - cpu0, wall, {}};
+      for (const GameRecord& record : records) line.scores.push_back(record.score);
+      std::printf("%-8s %-9s %9.3f %7.3f %8.3f %14.3f %12.3f\n", line.strategy.c_str(), points_name, summary.mean,
+                  summary.standard_error, summary.standard_deviation, 1000 * line.play_cpu_per_game, line.load_cpu);
       std::fflush(stdout);
       lines.push_back(line);
     }
@@ -152,10 +272,22 @@ int RunTargets(int argc, char** argv) {
   for (const Line& line : lines) {
     if (line.strategy != "expert") continue;
     const double target = line.points == "american" ? 130 : 60;
-    const double cpu_per_game = line.play_cpu_per_game + line.learning_cpu / games;
-    std::printf("  %-9s mean %.2f (target %.0f: %s), CPU %.3f s a game with learning (target 1: %s)\n", line.points.c_str(),
-                line.summary.mean, target, line.summary.mean >= target ? "met" : "NOT MET", cpu_per_game,
-                cpu_per_game <= 1.0 ? "met" : "NOT MET");
+    const double cpu_per_game = line.play_cpu_per_game + line.load_cpu / games;
+    std::printf("  %-9s mean %.2f (target %.0f: %s), CPU %.3f s a game with the values' loading (target 0.5: %s)\n",
+                line.points.c_str(), line.summary.mean, target, line.summary.mean >= target ? "met" : "NOT MET", cpu_per_game,
+                cpu_per_game <= 0.5 ? "met" : "NOT MET");
+  }
+  // Every game's score, for comparing two versions on the same deals.
+  if (!per_game.empty()) {
+    FILE* file = std::fopen(per_game.c_str(), "w");
+    if (file == nullptr) {
+      std::fprintf(stderr, "strategy_bench: cannot write %s\n", per_game.c_str());
+      return 1;
+    }
+    for (const Line& line : lines)
+      for (std::size_t g = 0; g < line.scores.size(); ++g)
+        std::fprintf(file, "%s %s %zu %d\n", line.strategy.c_str(), line.points.c_str(), g + 1, line.scores[g]);
+    std::fclose(file);
   }
   return 0;
 }

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "strategy/value_file.hpp"
+
 namespace tally::strategy {
 
 bool ParseStrategy(std::string_view text, StrategyKind& kind) {
@@ -139,13 +141,18 @@ class ExpertStrategy final : public Strategy {
   ExpertStrategy(ValueModel model, const ExpertSettings& settings) : model_(std::move(model)) {
     const double work = std::max(0.0, settings.budget_ms) * kPlacementsPerMs;
     play_.work = static_cast<std::int64_t>(std::llround(work));
+    play_.exact_free = settings.exact_free;
+    play_.expectimax = settings.expectimax;
+    play_.replies = settings.replies;
+    play_.candidates = settings.candidates;
     advice_ = play_;
     advice_.every_position = true;
+    advice_.expectimax = 0;
     advice_.work = play_.work * 4;
   }
   StrategyKind Kind() const override { return StrategyKind::Expert; }
   int Choose(const Board& board, Card card, FastRandom& random) const override {
-    if (play_.work <= 0 && board.FreeCount() > play_.exact_free) return model_.Choose(board, card);
+    if (play_.work <= 0 && play_.expectimax == 0 && board.FreeCount() > play_.exact_free) return model_.Choose(board, card);
     return EstimatePositions(board, card, model_, play_, random).front().position;
   }
   std::vector<PositionEstimate> Advise(const Board& board, Card card, FastRandom& random) const override {
@@ -167,7 +174,9 @@ std::unique_ptr<Strategy> MakeExpertStrategy(ValueModel model, const ExpertSetti
 }
 
 std::unique_ptr<Strategy> MakeExpertStrategy(const PointsTable& points, const ExpertSettings& settings) {
-  return MakeExpertStrategy(TrainValueModel(points, settings.training), settings);
+  if (!settings.stored_values || DescribeTraining(settings.training) != DescribeTraining(StoredTrainingPlan()))
+    return MakeExpertStrategy(TrainValueModel(points, settings.training), settings);
+  return MakeExpertStrategy(ValuesFor(points, settings.training), settings);
 }
 
 std::unique_ptr<Strategy> MakeStrategy(StrategyKind kind, const PointsTable& points, const ExpertSettings& settings) {

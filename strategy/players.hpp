@@ -2,6 +2,7 @@
 // sees the hands already made, and the expert (learned values and look-ahead).
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,13 +23,27 @@ std::string StrategyName(StrategyKind kind);
 // The expert's look-ahead per placement, in milliseconds of one core. The
 // budget is turned into a fixed amount of simulated play, so a game's
 // choices are the same on every machine and under any load.
-inline constexpr double kDefaultBudgetMs = 30.0;
+inline constexpr double kDefaultBudgetMs = 18.0;
 inline constexpr double kPlacementsPerMs = 1000.0;  // simulated placements a millisecond on one core, measured
 
 struct ExpertSettings {
   double budget_ms = kDefaultBudgetMs;
+  int exact_free = 4;  // search exactly when at most this many cells are free (no values needed)
+  int expectimax = 0;  // play: 0 sampled futures, 1 or 2 every next card (see SearchPlan)
+  int replies = 2;
+  int candidates = 8;
   TrainingPlan training;
+  // With the usual training plan (StoredTrainingPlan), take the stored or
+  // cached values, learning and caching them only when there are no good
+  // ones (see ValuesFor). Otherwise, or when false, learn afresh.
+  bool stored_values = true;
 };
+
+// Whether the expert needs its values for a decision on `board`: a table
+// with few enough free cells is searched exactly without them.
+inline bool ExpertNeedsValues(const Board& board, const ExpertSettings& settings) {
+  return board.FreeCount() > std::max(1, settings.exact_free);
+}
 
 class Strategy {
  public:
@@ -43,7 +58,8 @@ class Strategy {
 
 std::unique_ptr<Strategy> MakeRandomStrategy(const PointsTable& points);
 std::unique_ptr<Strategy> MakeGreedyStrategy(const PointsTable& points);
-// Learns its values for `points` first (see TrainValueModel).
+// The stored or cached values for `points` when there are good ones, else
+// values learned first (see ExpertSettings::stored_values).
 std::unique_ptr<Strategy> MakeExpertStrategy(const PointsTable& points, const ExpertSettings& settings);
 std::unique_ptr<Strategy> MakeExpertStrategy(ValueModel model, const ExpertSettings& settings);
 

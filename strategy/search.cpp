@@ -59,6 +59,54 @@ double BestExact(const Board& board, Card card, const PointsTable& points) {
   return best;
 }
 
+// The model's value of `board` (a card just placed) when the next card is
+// placed where the model likes it best, averaged over every unseen card.
+double OneCardAhead(const Board& board, const ValueModel& model) {
+  if (board.FreeCount() == 0) return TableScore(board, model.Points());
+  double total = 0;
+  int count = 0;
+  ValueModel::Look look;
+  for (std::uint64_t cards = board.unseen.cards; cards != 0; cards &= cards - 1) {
+    const Card card = __builtin_ctzll(cards);
+    model.LookAt(board, card, look);
+    float best = -1e30f;
+    for (std::uint32_t cells = board.free; cells != 0; cells &= cells - 1)
+      best = std::max(best, look.gains[static_cast<std::size_t>(__builtin_ctz(cells))]);
+    total += look.value_before + best;
+    ++count;
+  }
+  return total / count;
+}
+
+// As OneCardAhead, but each next card's place is chosen among the model's
+// `replies` best by looking one more card ahead.
+double TwoCardsAhead(const Board& board, const ValueModel& model, int replies) {
+  if (board.FreeCount() <= 1) return OneCardAhead(board, model);
+  double total = 0;
+  int count = 0;
+  ValueModel::Look look;
+  std::array<int, 26> order{};
+  for (std::uint64_t cards = board.unseen.cards; cards != 0; cards &= cards - 1) {
+    const Card card = __builtin_ctzll(cards);
+    model.LookAt(board, card, look);
+    int n = 0;
+    for (std::uint32_t cells = board.free; cells != 0; cells &= cells - 1) order[static_cast<std::size_t>(n++)] = __builtin_ctz(cells);
+    const int keep = std::min(n, std::max(1, replies));
+    std::partial_sort(order.begin(), order.begin() + keep, order.begin() + n, [&](int a, int b) {
+      return look.gains[static_cast<std::size_t>(a)] > look.gains[static_cast<std::size_t>(b)];
+    });
+    double best = -1e300;
+    for (int i = 0; i < keep; ++i) {
+      Board next = board;
+      next.Place(order[static_cast<std::size_t>(i)], card);
+      best = std::max(best, OneCardAhead(next, model));
+    }
+    total += best;
+    ++count;
+  }
+  return total / count;
+}
+
 }  // namespace
 
 double StandardError(double sum, double squares, int samples) {
@@ -89,6 +137,28 @@ std::vector<PositionEstimate> EstimatePositions(const Board& board, Card card, c
 
   if (exact) {
     for (const int p : distinct) expected[static_cast<std::size_t>(p)] = ExactExpectation(board, card, p, model.Points());
+  } else if (plan.expectimax > 0) {
+    // Every candidate one card ahead; the best few of them two cards ahead.
+    for (const int p : distinct) {
+      Board next = board;
+      next.Place(p, card);
+      expected[static_cast<std::size_t>(p)] = OneCardAhead(next, model);
+      rounds_kept[static_cast<std::size_t>(p)] = 1;
+    }
+    if (plan.expectimax >= 2 && distinct.size() > 1) {
+      std::vector<int> alive = distinct;
+      std::stable_sort(alive.begin(), alive.end(), [&](int a, int b) {
+        return expected[static_cast<std::size_t>(a)] > expected[static_cast<std::size_t>(b)];
+      });
+      if (!plan.every_position && static_cast<int>(alive.size()) > plan.candidates)
+        alive.resize(static_cast<std::size_t>(std::max(1, plan.candidates)));
+      for (const int p : alive) {
+        Board next = board;
+        next.Place(p, card);
+        expected[static_cast<std::size_t>(p)] = TwoCardsAhead(next, model, plan.replies);
+        rounds_kept[static_cast<std::size_t>(p)] = 2;
+      }
+    }
   } else {
     // The model's first look orders the candidates; the search keeps the best few.
     std::array<float, 26> gains;

@@ -20,6 +20,11 @@ struct SearchPlan {
   int candidates = 8;         // positions kept after the model's first look
   int exact_free = 3;         // search exactly when at most this many cells are free
   bool every_position = false;  // value every free position (not just the best)
+  // 1 or 2: instead of sampled futures, every unseen next card is tried
+  // (and with 2 every card after it, for the `replies` best places of the
+  // first), the model valuing the tables then reached.
+  int expectimax = 0;
+  int replies = 2;
 };
 
 struct PositionEstimate {

@@ -20,6 +20,7 @@
 #include "strategy/line_description.hpp"
 #include "strategy/notation.hpp"
 #include "strategy/simulation.hpp"
+#include "strategy/train_command.hpp"
 
 #ifndef TALLY_VERSION
 #define TALLY_VERSION "0"
@@ -33,6 +34,7 @@ std::string SimUsage() {
   const TrainingPlan training;
   std::string usage = R"(Usage: tmosaics-sim play [options]
        tmosaics-sim advise --table TABLE --card CARD [options]
+       tmosaics-sim train --points P --out FILE [--threads T]
        tmosaics-sim --help | --version
 
 Plays Tally Mosaics with a strategy on decks dealt as the game deals them,
@@ -63,7 +65,16 @@ Cards: a rank 2-10 (or T), J, Q, K, A, then a suit H, D, C, S (either
 case; the suit glyphs also do), e.g. QS, 10h, Td, 2c.
 Example: --table "AS KS . . . / . . . . . / . . . . . / . . . . . / . . . . ."
 
-Options for both:
+train: learns the expert's values for the points by self-play (LEARNERS
+learners of GAMES games, the best kept) and writes them to FILE; the same
+bytes on any number of threads. The values for american and english points
+come with the program (share/tmosaics); those for other points are learned
+once, when first needed, and kept in $XDG_CACHE_HOME/tmosaics (else
+~/.cache/tmosaics).
+  --out FILE         the values file to write
+  --points P, --threads T as below
+
+Options for play and advise:
   --strategy S       random, greedy or expert (default expert)
   --points P         american, english, or ten comma-separated integers for
                      Royal Flush, Straight Flush, Four Of A Kind, Full House,
@@ -74,10 +85,12 @@ Options for both:
                      --threads
   --threads T        threads (default: every core)
   --budget-ms M      the expert's look-ahead per card, in milliseconds of
-                     simulated play on one core (default 30); turned into a
+                     simulated play on one core (default BUDGET); turned into a
                      fixed amount of play, so results are reproducible
-  --training-games N self-play games for learning the expert's values
-                     (default GAMES for each of LEARNERS learners)
+  --values FILE      the expert's values from this file (made by train); a
+                     file that cannot be used stops the program
+  --training-games N learn the expert's values afresh, with N self-play
+                     games for each learner (no stored or cached values)
   --json             print the results as one JSON object on one line
   --help             show this text
   --version          show the version
@@ -87,22 +100,30 @@ While stderr is a terminal, progress is shown on it.
 JSON of play: command, strategy, points (the ten points, Royal Flush
 first), points_name, seed, first_game, games, threads, budget_ms (expert
 only), mean, standard_error, standard_deviation, min, p10, median, p90, max,
+values (expert only: the values file read, "learned" or "none"),
 hands_per_game (lines of each hand a game: royal_flush, straight_flush,
 four_of_a_kind, full_house, flush, straight, three_of_a_kind, two_pairs,
 one_pair, nothing), seconds_per_game (wall clock), cpu_seconds_per_game,
-learning_cpu_seconds, histogram (bars of from, to, count).
-JSON of advise: command, strategy, points, points_name, card, free, table
+learning_cpu_seconds (reading or learning the values), histogram (bars of
+from, to, count).
+JSON of advise: command, strategy, points, points_name, card, free, values
+(expert only), table
 (the 25 cells read, "." for a free one), positions (best first: position,
 expected, standard_error, exact, samples, why, completes (line, hand,
 points), points_made).
 
-Exit status: 0 done, 2 bad arguments.
+Exit status: 0 done, 1 train could not write its file, 2 bad arguments or
+a --values file that cannot be used.
 )";
-  std::ostringstream text;
-  const std::size_t games = usage.find("GAMES"), learners = usage.find("LEARNERS");
-  text << usage.substr(0, games) << training.games << usage.substr(games + 5, learners - games - 5) << training.learners
-       << usage.substr(learners + 8);
-  return text.str();
+  const auto put = [&usage](const std::string& name, const std::string& value) {
+    usage.replace(usage.find(name), name.size(), value);
+  };
+  put("LEARNERS", std::to_string(training.learners));
+  put("GAMES", std::to_string(training.games));
+  std::ostringstream budget;
+  budget << kDefaultBudgetMs;
+  put("BUDGET", budget.str());
+  return usage;
 }
 
 namespace {
@@ -167,14 +188,12 @@ struct ParsedText {
   bool version = false;
 };
 
-// Options of every command.
-void AddCommonOptions(CLI::App& command, SimOptions& options, ParsedText& text) {
-  command.add_option("--strategy", text.strategy)->check(CLI::Validator(
-      [](std::string& value) {
-        StrategyKind kind{};
-        return ParseStrategy(value, kind) ? std::string() : "unknown strategy \"" + value + "\" (random, greedy or expert)";
-      },
-      "S"));
+CLI::Validator FileName() {
+  return CLI::Validator([](std::string& text) { return text.empty() ? std::string("needs a file name") : std::string(); },
+                        "FILE");
+}
+
+void AddPointsOption(CLI::App& command, ParsedText& text) {
   command.add_option("--points", text.points)->check(Parsed<PointsTable>(
       [](const std::string& value, PointsTable& points, std::string& error) {
         if (ParsePointsTable(value, points, error)) return true;
@@ -183,11 +202,39 @@ void AddCommonOptions(CLI::App& command, SimOptions& options, ParsedText& text) 
         return false;
       },
       "P"));
+}
+
+// Options of play and advise.
+void AddCommonOptions(CLI::App& command, SimOptions& options, ParsedText& text) {
+  command.add_option("--strategy", text.strategy)->check(CLI::Validator(
+      [](std::string& value) {
+        StrategyKind kind{};
+        return ParseStrategy(value, kind) ? std::string() : "unknown strategy \"" + value + "\" (random, greedy or expert)";
+      },
+      "S"));
+  AddPointsOption(command, text);
   command.add_option("--seed", options.seed)->check(Seed());
   command.add_option("--threads", options.threads)->check(WholeNumber(1, 1024));
   command.add_option("--budget-ms", options.budget_ms)->check(Milliseconds());
-  command.add_option("--training-games", options.training_games)->check(WholeNumber(0, 100000000));
+  command.add_option("--training-games", options.training_games)
+      ->check(WholeNumber(0, 100000000))
+      ->each([&options](const std::string&) { options.training_games_given = true; });
+  command.add_option("--values", options.values_path)->check(FileName());
   command.add_flag("--json", options.json)->disable_flag_override();
+}
+
+void AddTrainOptions(CLI::App& train, SimOptions& options, ParsedText& text) {
+  AddPointsOption(train, text);
+  train.add_option("--threads", options.threads)->check(WholeNumber(1, 1024));
+  train.add_option("--out", options.out_path)->check(FileName());
+}
+
+bool FinishTrain(const CLI::App& train, const ParsedText&, SimOptions&, std::string& error) {
+  if (train.count("--out") == 0) {
+    error = "train needs --out FILE";
+    return false;
+  }
+  return true;
 }
 
 void AddPlayOptions(CLI::App& play, SimOptions& options, ParsedText&) {
@@ -234,18 +281,20 @@ bool FinishAdvise(const CLI::App& advise, const ParsedText& text, SimOptions& op
 
 // The program's commands. A new one is an entry here (its options, and what
 // it checks once they are parsed), its SimCommand, its part of SimUsage and
-// its branch in RunSimulator; the common options, --help, --version and
-// the messages for bad arguments come with it.
+// its branch in RunSimulator; the common options (when it plays), --help,
+// --version and the messages for bad arguments come with it.
 struct CommandDefinition {
   const char* name;
   SimCommand command;
   void (*add_options)(CLI::App&, SimOptions&, ParsedText&);
   bool (*finish)(const CLI::App&, const ParsedText&, SimOptions&, std::string& error);  // nullptr: nothing more to check
+  bool plays;  // takes the options of a strategy at play
 };
 
 constexpr CommandDefinition kCommands[] = {
-    {"play", SimCommand::Play, AddPlayOptions, nullptr},
-    {"advise", SimCommand::Advise, AddAdviseOptions, FinishAdvise},
+    {"play", SimCommand::Play, AddPlayOptions, nullptr, true},
+    {"advise", SimCommand::Advise, AddAdviseOptions, FinishAdvise, true},
+    {"train", SimCommand::Train, AddTrainOptions, FinishTrain, false},
 };
 
 // "play or advise".
@@ -302,7 +351,7 @@ bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& options
     command.allow_extras();  // said in the program's own words below
     command.callback([&options, &definition] { options.command = definition.command; });
     definition.add_options(command, options, text);
-    AddCommonOptions(command, options, text);
+    if (definition.plays) AddCommonOptions(command, options, text);
     command.add_flag("--version", text.version)->disable_flag_override();
   }
   // CLI11 takes its arguments last first.
@@ -477,15 +526,31 @@ ExpertSettings SettingsOf(const SimOptions& options) {
   return settings;
 }
 
-std::unique_ptr<Strategy> MakeStrategyShowingWork(const SimOptions& options, std::ostream& err, bool err_is_terminal) {
-  const bool learns = options.strategy == StrategyKind::Expert;
-  WorkingLine working(err, err_is_terminal && learns, "learning the expert's values for these points...");
-  return MakeStrategy(options.strategy, options.points, SettingsOf(options));
+// The strategy of the options. The expert's values are the file given with
+// --values, values learned afresh with --training-games, or the stored or
+// cached ones (learned once, with a progress bar, when there are none);
+// `values` says which ("none" when `needs_values` is false: the decisions
+// ahead are searched exactly without them). nullptr when the file given
+// cannot be used, the reason said on `err`.
+std::unique_ptr<Strategy> StrategyOf(const SimOptions& options, bool needs_values, std::ostream& err, bool err_is_terminal,
+                                     std::string& values) {
+  const ExpertSettings settings = SettingsOf(options);
+  if (options.strategy != StrategyKind::Expert) return MakeStrategy(options.strategy, options.points, settings);
+  if (!needs_values) {
+    values = "none";
+    return MakeExpertStrategy(ValueModel(options.points), settings);
+  }
+  auto model = ExpertValues(options.points, options.values_path, options.training_games_given ? options.training_games : -1,
+                            options.threads, err, err_is_terminal, &values);
+  if (!model) return nullptr;
+  return MakeExpertStrategy(std::move(*model), settings);
 }
 
 int RunPlay(const SimOptions& options, std::ostream& out, std::ostream& err, bool err_is_terminal) {
   const double cpu_start = ProcessCpuSeconds(), wall_start = WallSeconds();
-  const auto strategy = MakeStrategyShowingWork(options, err, err_is_terminal);
+  std::string values;
+  const auto strategy = StrategyOf(options, true, err, err_is_terminal, values);
+  if (!strategy) return 2;
   const double learning_cpu = ProcessCpuSeconds() - cpu_start, learning_wall = WallSeconds() - wall_start;
 
   ProgressBar bar(err, err_is_terminal, options.games);
@@ -521,7 +586,10 @@ int RunPlay(const SimOptions& options, std::ostream& out, std::ostream& err, boo
     result["first_game"] = options.first_game;
     result["games"] = summary.games;
     result["threads"] = threads;
-    if (options.strategy == StrategyKind::Expert) result["budget_ms"] = options.budget_ms;
+    if (options.strategy == StrategyKind::Expert) {
+      result["budget_ms"] = options.budget_ms;
+      result["values"] = values;
+    }
     result["mean"] = Rounded(summary.mean, 4);
     result["standard_error"] = Rounded(summary.standard_error, 4);
     result["standard_deviation"] = Rounded(summary.standard_deviation, 4);
@@ -563,8 +631,8 @@ int RunPlay(const SimOptions& options, std::ostream& out, std::ostream& err, boo
   out << "\n  Time per game       " << std::setw(9) << Fixed(1000 * play_cpu / n, 3) << " ms CPU, " << Fixed(1000 * play_wall / n, 3)
       << " ms wall on " << threads << " thread" << (threads == 1 ? "" : "s") << "\n";
   if (options.strategy == StrategyKind::Expert)
-    out << "  Learning the values " << std::setw(9) << Fixed(learning_cpu, 1) << " s CPU (" << Fixed(1000 * learning_cpu / n, 3)
-        << " ms a game)\n";
+    out << "  Values              " << std::setw(9) << Fixed(learning_cpu, 3) << " s CPU (" << Fixed(1000 * learning_cpu / n, 3)
+        << " ms a game), " << (values == "learned" ? std::string("learned afresh") : "read from " + values) << "\n";
   out << "\n  Scores\n";
   for (const std::string& line : HistogramText(histogram, 50)) out << "    " << line << "\n";
   return 0;
@@ -601,7 +669,10 @@ int RunAdvise(const SimOptions& options, std::ostream& out, std::ostream& err, b
   for (int p = 1; p <= 25; ++p)
     if (const Card card = options.table[static_cast<std::size_t>(p)]; card != 0) board.Place(p, card);
   board.See(options.card);
-  const auto strategy = MakeStrategyShowingWork(options, err, err_is_terminal);
+  std::string values;
+  const auto strategy = StrategyOf(options, !options.values_path.empty() || ExpertNeedsValues(board, SettingsOf(options)), err,
+                                   err_is_terminal, values);
+  if (!strategy) return 2;
   FastRandom random(StrategySeed(options.seed, 0));
   std::vector<PositionEstimate> estimates;
   {
@@ -619,6 +690,7 @@ int RunAdvise(const SimOptions& options, std::ostream& out, std::ostream& err, b
     result["points_name"] = DescribePoints(options.points);
     result["card"] = CardText(options.card);
     result["free"] = board.FreeCount();
+    if (options.strategy == StrategyKind::Expert) result["values"] = values;
     Json cells = Json::array();
     for (int p = 1; p <= 25; ++p) {
       const Card card = board.cells[static_cast<std::size_t>(p)];
@@ -692,6 +764,7 @@ int RunSimulator(const std::vector<std::string>& args, std::ostream& out, std::o
     case SimCommand::Version: out << "tmosaics-sim " << TALLY_VERSION << "\n"; return 0;
     case SimCommand::Play: return RunPlay(options, out, err, err_is_terminal);
     case SimCommand::Advise: return RunAdvise(options, out, err, err_is_terminal);
+    case SimCommand::Train: return RunTrain(options.points, options.out_path, options.threads, out, err, err_is_terminal);
   }
   return 2;
 }

@@ -1,7 +1,9 @@
 // The command line of tmosaics-sim: "play" runs many games with a strategy,
-// "advise" values every free position of a table for the card to place.
+// "advise" values every free position of a table for the card to place,
+// "train" learns the expert's values for a points table and writes them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -13,7 +15,7 @@
 
 namespace tally::strategy {
 
-enum class SimCommand { Help, Version, Play, Advise };
+enum class SimCommand { Help, Version, Play, Advise, Train };
 
 struct SimOptions {
   SimCommand command = SimCommand::Help;
@@ -25,6 +27,9 @@ struct SimOptions {
   int threads = 0;  // 0: every core
   double budget_ms = kDefaultBudgetMs;
   int training_games = TrainingPlan{}.games;
+  bool training_games_given = false;  // --training-games: values learned afresh
+  std::string values_path;            // --values: the expert's values from this file, or exit status 2
+  std::string out_path;               // train: the file to write
   bool json = false;
   bool per_game = false;         // play: a line for every game as well
   std::array<Card, 26> table{};  // advise: cards by position, 0 = free
@@ -37,7 +42,8 @@ struct SimOptions {
 // RunSimulator.)
 bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& options, std::string& error);
 
-// Runs the command line; returns the exit status (0 done, 2 bad arguments).
+// Runs the command line; returns the exit status (0 done, 1 train could not
+// write its file, 2 bad arguments or a --values file that cannot be used).
 // The progress bar goes to `err` when `err_is_terminal`.
 int RunSimulator(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool err_is_terminal);
 

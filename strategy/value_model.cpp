@@ -4,6 +4,7 @@
 #include <bit>
 #include <atomic>
 #include <barrier>
+#include <mutex>
 #include <thread>
 
 namespace tally::strategy {
@@ -367,24 +368,59 @@ float RepeatSquares(const int* keys, int count) {
 
 // Self-play, one game after the other: after every placement the weights of
 // the table before it move towards the value of the table after it.
-void LearnFromSelfPlay(ValueModel& model, const TrainingPlan& plan, std::uint64_t seed) {
+// `played` counts the games of every learner for the progress report.
+void LearnFromSelfPlay(ValueModel& model, const TrainingPlan& plan, std::uint64_t seed,
+                       const std::function<void(int)>& played) {
   auto& shape = model.ShapeWeights();
   auto& draw = model.DrawWeights();
   auto& cell = model.CellWeights();
   auto& suit = model.SuitWeights();
   auto& rank = model.RankWeights();
+  std::array<Active, 25> actives;
+  std::array<float, 25> values{};
   for (int game = 0; game < plan.games; ++game) {
     const float progress = static_cast<float>(game) / static_cast<float>(plan.games);
     const float rate = plan.learning_rate + (plan.final_learning_rate - plan.learning_rate) * progress;
     const float cell_rate = rate * plan.cell_rate;
     const float suit_rate = rate * plan.suit_rate;
     const float rank_rate = rate * plan.rank_rate;
+    const float exploration = plan.exploration + (plan.final_exploration - plan.exploration) * progress;
+    const auto explore_below = static_cast<std::uint32_t>(std::clamp(static_cast<double>(exploration), 0.0, 1.0) * 4294967295.0);
+    if ((game & 1023) == 1023) played(1024);
     FastRandom random(StreamSeed(seed, 2, static_cast<std::uint64_t>(game)));
     const auto cards = RandomCards(random);
     Board board;
-    Active previous;
     ValueModel::Look look;
     float previous_value = 0;
+    // Moves the weights of a table by `difference` between what it was
+    // worth and what it should be worth.
+    const auto learn = [&](const Active& previous, float difference) {
+      // A weight met n times in a table moves the table's value n times
+      // its own step; the steps are scaled down so that one update never
+      // moves the value by more than `max_step` of the difference.
+      // (The exact spread is worked out only when the crude bound, every
+      // weight met as often as its family has members, is too large.)
+      const auto squares = [](int n) { return static_cast<float>(n * n); };
+      float spread = rate * 2 * squares(previous.lines) + cell_rate * squares(previous.cell_count) +
+                     suit_rate * squares(previous.suit_count) + rank_rate * squares(previous.rank_count);
+      if (spread > plan.max_step)
+        spread = rate * (RepeatSquares(previous.shape.data(), previous.lines) +
+                         RepeatSquares(previous.draw.data(), previous.lines)) +
+                 cell_rate * RepeatSquares(previous.cells.data(), previous.cell_count) +
+                 suit_rate * RepeatSquares(previous.suits.data(), previous.suit_count) +
+                 rank_rate * RepeatSquares(previous.ranks.data(), previous.rank_count);
+      const float delta = difference * (spread > plan.max_step ? plan.max_step / spread : 1.0f);
+      for (int i = 0; i < previous.lines; ++i) {
+        shape[static_cast<std::size_t>(previous.shape[static_cast<std::size_t>(i)])] += rate * delta;
+        draw[static_cast<std::size_t>(previous.draw[static_cast<std::size_t>(i)])] += rate * delta;
+      }
+      for (int i = 0; i < previous.cell_count; ++i)
+        cell[static_cast<std::size_t>(previous.cells[static_cast<std::size_t>(i)])] += cell_rate * delta;
+      for (int i = 0; i < previous.suit_count; ++i)
+        suit[static_cast<std::size_t>(previous.suits[static_cast<std::size_t>(i)])] += suit_rate * delta;
+      for (int i = 0; i < previous.rank_count; ++i)
+        rank[static_cast<std::size_t>(previous.ranks[static_cast<std::size_t>(i)])] += rank_rate * delta;
+    };
     for (int turn = 0; turn < 25; ++turn) {
       const Card card = cards[static_cast<std::size_t>(turn)];
       model.LookAt(board, card, look);
@@ -393,38 +429,28 @@ void LearnFromSelfPlay(ValueModel& model, const TrainingPlan& plan, std::uint64_
         const int p = __builtin_ctz(cells);
         if (position == 0 || look.gains[static_cast<std::size_t>(p)] > look.gains[static_cast<std::size_t>(position)]) position = p;
       }
-      board.Place(position, card);
-      Active active;
-      const float value = Collect(look, board, position, active);
-      if (turn > 0) {
-        // A weight met n times in a table moves the table's value n times
-        // its own step; the steps are scaled down so that one update never
-        // moves the value by more than `max_step` of the difference.
-        // (The exact spread is worked out only when the crude bound, every
-        // weight met as often as its family has members, is too large.)
-        const auto squares = [](int n) { return static_cast<float>(n * n); };
-        float spread = rate * 2 * squares(previous.lines) + cell_rate * squares(previous.cell_count) +
-                       suit_rate * squares(previous.suit_count) + rank_rate * squares(previous.rank_count);
-        if (spread > plan.max_step)
-          spread = rate * (RepeatSquares(previous.shape.data(), previous.lines) +
-                           RepeatSquares(previous.draw.data(), previous.lines)) +
-                   cell_rate * RepeatSquares(previous.cells.data(), previous.cell_count) +
-                   suit_rate * RepeatSquares(previous.suits.data(), previous.suit_count) +
-                   rank_rate * RepeatSquares(previous.ranks.data(), previous.rank_count);
-        const float delta = (value - previous_value) * (spread > plan.max_step ? plan.max_step / spread : 1.0f);
-        for (int i = 0; i < previous.lines; ++i) {
-          shape[static_cast<std::size_t>(previous.shape[static_cast<std::size_t>(i)])] += rate * delta;
-          draw[static_cast<std::size_t>(previous.draw[static_cast<std::size_t>(i)])] += rate * delta;
-        }
-        for (int i = 0; i < previous.cell_count; ++i)
-          cell[static_cast<std::size_t>(previous.cells[static_cast<std::size_t>(i)])] += cell_rate * delta;
-        for (int i = 0; i < previous.suit_count; ++i)
-          suit[static_cast<std::size_t>(previous.suits[static_cast<std::size_t>(i)])] += suit_rate * delta;
-        for (int i = 0; i < previous.rank_count; ++i)
-          rank[static_cast<std::size_t>(previous.ranks[static_cast<std::size_t>(i)])] += rank_rate * delta;
+      if (explore_below > 0 && (random.Next() >> 32) < explore_below) {
+        std::uint32_t free = board.free;
+        for (std::uint32_t skip = random.Below(static_cast<std::uint32_t>(board.FreeCount())); skip > 0; --skip)
+          free &= free - 1;
+        position = __builtin_ctz(free);
       }
-      previous = active;
+      board.Place(position, card);
+      Active& active = actives[static_cast<std::size_t>(turn)];
+      const float value = Collect(look, board, position, active);
+      values[static_cast<std::size_t>(turn)] = value;
+      if (turn > 0 && plan.lambda <= 0) learn(actives[static_cast<std::size_t>(turn - 1)], value - previous_value);
       previous_value = value;
+    }
+    if (plan.lambda > 0) {
+      // Each table moves towards the lambda-return of the rest of the game:
+      // the next tables' values, weighed down geometrically, and the score.
+      float target = values[24];
+      for (int turn = 23; turn >= 1; --turn) {
+        const auto t = static_cast<std::size_t>(turn);
+        target = (1 - plan.lambda) * values[t + 1] + plan.lambda * target;
+        learn(actives[t], target - values[t]);
+      }
     }
   }
 }
@@ -451,11 +477,21 @@ ValueModel TrainValueModel(const PointsTable& points, const TrainingPlan& plan) 
   const int learners = std::max(1, plan.learners);
   std::vector<ValueModel> models(static_cast<std::size_t>(learners), start);
   std::vector<double> means(static_cast<std::size_t>(learners));
+  std::mutex reporting;
+  std::int64_t done = 0;
+  const std::int64_t total = std::int64_t{plan.games} * learners;
+  const std::function<void(int)> played = [&](int games) {
+    if (!plan.progress) return;
+    const std::lock_guard<std::mutex> lock(reporting);
+    done += games;
+    plan.progress(done, total);
+  };
   ParallelFor(learners, threads, [&](int learner, int) {
     ValueModel& model = models[static_cast<std::size_t>(learner)];
-    LearnFromSelfPlay(model, plan, StreamSeed(plan.seed, 4, static_cast<std::uint64_t>(learner)));
+    LearnFromSelfPlay(model, plan, StreamSeed(plan.seed, 4, static_cast<std::uint64_t>(learner)), played);
     if (learners > 1) means[static_cast<std::size_t>(learner)] = GreedyMean(model, plan.trial_games, plan.seed);
   });
+  if (plan.progress) plan.progress(total, total);
   const auto best = std::max_element(means.begin(), means.end()) - means.begin();
   return std::move(models[static_cast<std::size_t>(best)]);
 }

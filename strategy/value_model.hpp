@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "strategy/board.hpp"
@@ -91,17 +92,24 @@ class ValueModel {
 
 struct TrainingPlan {
   int random_games = 100000;  // first weights: line averages under random play
-  int games = 400000;         // self-play games of every learner
-  int learners = 3;           // learners with their own games; the best one is kept
-  int trial_games = 4000;     // games that decide which learner is best
+  int games = 3200000;        // self-play games of every learner
+  int learners = 4;           // learners with their own games; the best one is kept
+  int trial_games = 20000;    // games that decide which learner is best
   float learning_rate = 0.01f;
   float final_learning_rate = 0.001f;  // the rate falls linearly to this by the last game
   float cell_rate = 0.25f;    // the cells' learning rate, relative
   float suit_rate = 0.25f;    // the suits' learning rate, relative
   float rank_rate = 0.1f;     // the ranks' learning rate, relative
   float max_step = 1.8f;      // the most one update may move a table's value, as a share of the difference
+  float lambda = 0.0f;             // 0: each table learns from the next (TD(0)); else from the lambda-return
+  float exploration = 0.0f;        // share of self-play moves made at random at first,
+  float final_exploration = 0.0f;  // falling linearly to this by the last game
   std::uint64_t seed = 0x7A11'5EED'0000'0001ull;
   int threads = 0;            // 0: every core
+  // Called now and then (from one thread at a time) with the self-play games
+  // played so far by all learners and their total; it does not change what
+  // is learned.
+  std::function<void(std::int64_t done, std::int64_t total)> progress;
 };
 
 // A model learned for `points`. The same plan gives the same model whatever

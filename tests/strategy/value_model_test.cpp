@@ -156,5 +156,42 @@ TEST(Search, EstimatesCoverEveryFreePositionBestFirst) {
   }
 }
 
+// One card ahead, every unseen card is tried at the model's best place for
+// it; worked out here the long way, by valuing every table reached.
+TEST(Search, ExpectimaxOneCardAheadAveragesEveryUnseenCard) {
+  const ValueModel& model = SmallModel();
+  FastRandom random(12);
+  SearchPlan plan;
+  plan.expectimax = 1;
+  plan.every_position = true;
+  plan.exact_free = 3;
+  for (const int cards : {2, 11, 19}) {
+    Card card = 0;
+    const Board board = PlayedTable(model, random, cards, card);
+    const auto estimates = EstimatePositions(board, card, model, plan, random);
+    ASSERT_EQ(static_cast<int>(estimates.size()), board.FreeCount());
+    const auto stand_in = EquivalentPositions(board);
+    for (const PositionEstimate& estimate : estimates) {
+      if (stand_in[static_cast<std::size_t>(estimate.position)] != estimate.position) continue;
+      Board after = board;
+      after.Place(estimate.position, card);
+      double total = 0;
+      int count = 0;
+      for (Card next = 1; next <= 52; ++next) {
+        if (!after.unseen.Contains(next)) continue;
+        double best = -1e300;
+        for (std::uint32_t cells = after.free; cells != 0; cells &= cells - 1) {
+          Board reached = after;
+          reached.Place(__builtin_ctz(cells), next);
+          best = std::max(best, static_cast<double>(model.BoardValue(reached)));
+        }
+        total += best;
+        ++count;
+      }
+      EXPECT_NEAR(estimate.expected, total / count, 2e-3) << cards << " cards, position " << estimate.position;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tally::strategy

@@ -1,0 +1,99 @@
+#include "strategy/train_command.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include "strategy/value_file.hpp"
+
+namespace tally::strategy {
+
+namespace {
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string Clock(double seconds) {
+  const long total = std::lround(std::max(0.0, seconds));
+  char text[32];
+  if (total >= 3600) std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
+  else std::snprintf(text, sizeof text, "%ld:%02ld", total / 60, total % 60);
+  return text;
+}
+
+}  // namespace
+
+LearningProgress::LearningProgress(std::ostream& err, bool enabled) : err_(err), enabled_(enabled), start_(WallSeconds()) {}
+
+void LearningProgress::Update(std::int64_t done, std::int64_t total) {
+  if (!enabled_ || total <= 0) return;
+  const double now = WallSeconds();
+  if (done < total && now - last_ < 0.2) return;
+  last_ = now;
+  shown_ = true;
+  const double share = std::min(1.0, static_cast<double>(done) / static_cast<double>(total));
+  const int filled = static_cast<int>(30 * share);
+  const double elapsed = now - start_;
+  const std::string left = done > 0 ? Clock(elapsed * (1 - share) / share) : std::string("-:--");
+  err_ << "\rlearning the values  [" << std::string(static_cast<std::size_t>(filled), '#')
+       << std::string(static_cast<std::size_t>(30 - filled), '.') << "] " << static_cast<int>(100 * share) << "%  " << left
+       << " left " << std::flush;
+}
+
+void LearningProgress::Finish() {
+  if (enabled_ && shown_) err_ << "\r" << std::string(70, ' ') << "\r" << std::flush;
+}
+
+int RunTrain(const PointsTable& points, const std::string& out_path, int threads, std::ostream& out, std::ostream& err,
+             bool err_is_terminal) {
+  TrainingPlan plan = StoredTrainingPlan();
+  plan.threads = threads;
+  LearningProgress progress(err, err_is_terminal);
+  plan.progress = [&progress](std::int64_t done, std::int64_t total) { progress.Update(done, total); };
+  const double start = WallSeconds();
+  const ValueModel model = TrainValueModel(points, plan);
+  progress.Finish();
+  std::string error;
+  if (!WriteValuesFile(out_path, model, DescribeTraining(plan), error)) {
+    err << "tmosaics-sim: " << error << "\n";
+    return 1;
+  }
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", WallSeconds() - start);
+  out << "Values for " << DescribePoints(points) << " points written to " << out_path << " (learned in " << seconds
+      << " s; model alone scores " << GreedyMean(model, 4000, plan.seed) << " on 4000 random games)\n";
+  return 0;
+}
+
+std::optional<ValueModel> ExpertValues(const PointsTable& points, const std::string& values_path, int training_games,
+                                       int threads, std::ostream& err, bool err_is_terminal, std::string* source) {
+  if (!values_path.empty()) {
+    std::string why_not;
+    auto model = ReadValuesFile(values_path, points, why_not);
+    if (!model) err << "tmosaics-sim: " << why_not << "\n";
+    else if (source != nullptr) *source = values_path;
+    return model;
+  }
+  TrainingPlan plan = StoredTrainingPlan();
+  plan.threads = threads;
+  LearningProgress progress(err, err_is_terminal);
+  plan.progress = [&progress](std::int64_t done, std::int64_t total) { progress.Update(done, total); };
+  if (training_games >= 0) {
+    plan.games = training_games;
+    ValueModel model = TrainValueModel(points, plan);
+    progress.Finish();
+    if (source != nullptr) *source = "learned";
+    return model;
+  }
+  ValuesSource from;
+  ValueModel model = ValuesFor(points, plan, &from);
+  progress.Finish();
+  for (const std::string& note : from.notes) err << "tmosaics-sim: " << note << "\n";
+  if (source != nullptr) *source = from.learned ? "learned" : from.path;
+  return model;
+}
+
+}  // namespace tally::strategy

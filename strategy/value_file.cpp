@@ -1,0 +1,559 @@
+#include "strategy/value_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#ifndef TALLY_VERSION
+#define TALLY_VERSION "0"
+#endif
+
+namespace tally::strategy {
+
+namespace {
+
+// The name of the features the weights belong to. It changes whenever a
+// key's meaning changes, even if no table changes size.
+constexpr std::string_view kLayoutName = "lines-1";
+
+constexpr std::size_t kMaxHeader = 4096;
+constexpr std::size_t kMaxTables = 16;
+constexpr std::uint64_t kMaxWeights = std::uint64_t{1} << 24;  // 64 MB of floats at most
+constexpr std::size_t kMaxFileBytes = 80u << 20;
+
+std::uint64_t Fnv1a(std::string_view bytes) {
+  std::uint64_t hash = 0xCBF2'9CE4'8422'2325ull;
+  for (const char ch : bytes) {
+    hash ^= static_cast<unsigned char>(ch);
+    hash *= 0x0000'0100'0000'01B3ull;
+  }
+  return hash;
+}
+
+std::vector<float>* Tables(ValueModel& model, std::size_t index) {
+  switch (index) {
+    case 0: return &model.ShapeWeights();
+    case 1: return &model.DrawWeights();
+    case 2: return &model.CellWeights();
+    case 3: return &model.SuitWeights();
+    case 4: return &model.RankWeights();
+  }
+  return nullptr;
+}
+constexpr std::size_t kModelTables = 5;
+
+std::string PointsText(const PointsTable& points) {
+  std::string text;
+  for (int k = 1; k <= 10; ++k) {
+    if (k > 1) text += ',';
+    text += std::to_string(points[static_cast<std::size_t>(k)]);
+  }
+  return text;
+}
+
+std::string PointsPhrase(const PointsTable& points) {
+  const std::string name = DescribePoints(points);
+  return name == "american" || name == "english" ? name + " points (" + PointsText(points) + ")" : "points " + name;
+}
+
+void PutWord(std::string& out, std::uint64_t word, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((word >> (8 * i)) & 0xFF);
+}
+
+std::uint64_t GetWord(const char* bytes, int count) {
+  std::uint64_t word = 0;
+  for (int i = 0; i < count; ++i) word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  return word;
+}
+
+bool ParseInt(std::string_view text, long long low, long long high, long long& value) {
+  if (text.empty()) return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc{} && end == text.data() + text.size() && value >= low && value <= high;
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  while (!text.empty()) {
+    const std::size_t blank = text.find(' ');
+    words.push_back(text.substr(0, blank));
+    if (blank == std::string_view::npos) break;
+    text.remove_prefix(blank + 1);
+  }
+  return words;
+}
+
+std::string Printable(std::string_view text) {
+  std::string shown;
+  for (const char ch : text.substr(0, 60)) shown += (ch >= 32 && ch < 127) ? ch : '?';
+  if (text.size() > 60) shown += "...";
+  return shown;
+}
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = errno == ENOENT ? "there is no such file" : "it cannot be opened (" + ErrnoText(errno) + ")";
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    reason = "it is not a regular file";
+    return false;
+  }
+  if (static_cast<std::uint64_t>(info.st_size) > kMaxFileBytes) {
+    ::close(fd);
+    reason = "it is far too large (" + std::to_string(info.st_size) + " bytes) to be a values file";
+    return false;
+  }
+  bytes.clear();
+  char buffer[1 << 16];
+  while (true) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      reason = "it cannot be read (" + ErrnoText(errno) + ")";
+      ::close(fd);
+      return false;
+    }
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    if (bytes.size() > kMaxFileBytes) {
+      reason = "it is far too large to be a values file";
+      ::close(fd);
+      return false;
+    }
+  }
+  ::close(fd);
+  return true;
+}
+
+std::string Directory(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// mkdir -p with the user's own permissions for what it creates.
+bool MakeDirectories(const std::string& path, std::string& error) {
+  std::string so_far;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t slash = path.find('/', start);
+    const std::size_t end = slash == std::string::npos ? path.size() : slash;
+    so_far = path.substr(0, end);
+    if (!so_far.empty() && ::mkdir(so_far.c_str(), 0700) != 0 && errno != EEXIST) {
+      error = "cannot create the directory " + so_far + " (" + ErrnoText(errno) + ")";
+      return false;
+    }
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    error = path + " is not a directory";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::uint64_t ValuesChecksum(std::string_view bytes) { return Fnv1a(bytes); }
+
+std::string FeatureLayout() {
+  static const std::string layout = [] {
+    ValueModel model(AmericanPoints());
+    std::string text(kLayoutName);
+    for (std::size_t t = 0; t < kModelTables; ++t) text += ' ' + std::to_string(Tables(model, t)->size());
+    return text;
+  }();
+  return layout;
+}
+
+std::string EncodeValues(const ValueModel& model, std::string_view trained) {
+  ValueModel& tables = const_cast<ValueModel&>(model);
+  std::string out;
+  out += std::string(kValuesFormat) + ' ' + std::to_string(kValuesFormatVersion) + '\n';
+  out += "layout " + FeatureLayout() + '\n';
+  out += "points " + PointsText(model.Points()) + '\n';
+  std::string note;
+  for (const char ch : trained.substr(0, 1000)) note += (ch >= 32 && ch < 127) ? ch : ' ';
+  out += "trained " + note + '\n';
+  out += '\n';
+  for (std::size_t t = 0; t < kModelTables; ++t)
+    for (const float weight : *Tables(tables, t)) {
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, &weight, sizeof bits);
+      PutWord(out, bits, 4);
+    }
+  PutWord(out, Fnv1a(out), 8);
+  return out;
+}
+
+std::optional<ValuesFile> ParseValues(std::string_view bytes, std::string& reason) {
+  if (bytes.empty()) {
+    reason = "it is empty";
+    return std::nullopt;
+  }
+  const std::size_t end_of_header = bytes.substr(0, kMaxHeader).find("\n\n");
+  std::string_view first_line = bytes.substr(0, std::min(bytes.find('\n'), kMaxHeader));
+  const std::string magic = std::string(kValuesFormat) + ' ';
+  if (first_line.substr(0, magic.size()) != magic) {
+    reason = "it is not a values file (it does not begin with \"" + std::string(kValuesFormat) + "\")";
+    return std::nullopt;
+  }
+  long long version = 0;
+  if (!ParseInt(first_line.substr(magic.size()), 1, 1'000'000, version)) {
+    reason = "its format version \"" + Printable(first_line.substr(magic.size())) + "\" is not a number";
+    return std::nullopt;
+  }
+  if (version != kValuesFormatVersion) {
+    reason = "it is in format version " + std::to_string(version) + ", and this program reads version " +
+             std::to_string(kValuesFormatVersion);
+    return std::nullopt;
+  }
+  if (end_of_header == std::string_view::npos) {
+    reason = bytes.size() < kMaxHeader ? "it is cut short inside its header" : "its header never ends";
+    return std::nullopt;
+  }
+  ValuesFile file;
+  bool have_layout = false, have_points = false;
+  std::string_view header = bytes.substr(first_line.size() + 1, end_of_header - first_line.size());
+  while (!header.empty()) {
+    const std::size_t newline = header.find('\n');
+    const std::string_view line = header.substr(0, newline);
+    header.remove_prefix(newline == std::string_view::npos ? header.size() : newline + 1);
+    const std::size_t blank = line.find(' ');
+    const std::string_view key = line.substr(0, blank);
+    const std::string_view rest = blank == std::string_view::npos ? std::string_view{} : line.substr(blank + 1);
+    if (key == "layout") {
+      const auto words = Words(rest);
+      if (have_layout || words.size() < 2 || words.size() > kMaxTables + 1 || words[0].empty()) {
+        reason = "its layout line \"" + Printable(line) + "\" is malformed";
+        return std::nullopt;
+      }
+      std::uint64_t total = 0;
+      for (std::size_t w = 1; w < words.size(); ++w) {
+        long long size = 0;
+        if (!ParseInt(words[w], 0, static_cast<long long>(kMaxWeights), size)) {
+          reason = "its layout line \"" + Printable(line) + "\" gives a table size that is not a number up to " +
+                   std::to_string(kMaxWeights);
+          return std::nullopt;
+        }
+        total += static_cast<std::uint64_t>(size);
+        file.sizes.push_back(static_cast<std::uint32_t>(size));
+      }
+      if (total > kMaxWeights) {
+        reason = "its layout line asks for " + std::to_string(total) + " weights, more than any values file holds";
+        return std::nullopt;
+      }
+      file.layout = std::string(rest);
+      have_layout = true;
+    } else if (key == "points") {
+      int count = 0;
+      std::string_view items = rest;
+      bool good = !have_points;
+      while (good) {
+        const std::size_t comma = items.find(',');
+        long long value = 0;
+        if (++count > 10 || !ParseInt(items.substr(0, comma), -1'000'000, 1'000'000, value)) {
+          good = false;
+          break;
+        }
+        file.points[static_cast<std::size_t>(count)] = static_cast<int>(value);
+        if (comma == std::string_view::npos) break;
+        items.remove_prefix(comma + 1);
+      }
+      if (!good || count != 10) {
+        reason = "its points line \"" + Printable(line) + "\" is not ten integers";
+        return std::nullopt;
+      }
+      have_points = true;
+    } else if (key == "trained") {
+      file.trained = std::string(rest);
+    } else if (!line.empty()) {
+      reason = "its header has a line it does not know: \"" + Printable(line) + "\"";
+      return std::nullopt;
+    }
+  }
+  if (!have_layout || !have_points) {
+    reason = std::string("its header has no ") + (have_layout ? "points" : "layout") + " line";
+    return std::nullopt;
+  }
+  const std::size_t data = end_of_header + 2;
+  std::uint64_t weights = 0;
+  for (const std::uint32_t size : file.sizes) weights += size;
+  const std::uint64_t expected = data + 4 * weights + 8;
+  if (bytes.size() < expected) {
+    reason = "it is cut short (" + std::to_string(bytes.size()) + " bytes of " + std::to_string(expected) + ")";
+    return std::nullopt;
+  }
+  if (bytes.size() > expected) {
+    reason = "it has " + std::to_string(bytes.size() - expected) + " bytes more than its header accounts for";
+    return std::nullopt;
+  }
+  const std::size_t sum_at = static_cast<std::size_t>(expected - 8);
+  if (GetWord(bytes.data() + sum_at, 8) != Fnv1a(bytes.substr(0, sum_at))) {
+    reason = "it is damaged (its checksum does not match its contents)";
+    return std::nullopt;
+  }
+  std::size_t at = data;
+  for (const std::uint32_t size : file.sizes) {
+    std::vector<float> table(size);
+    for (float& weight : table) {
+      const auto bits = static_cast<std::uint32_t>(GetWord(bytes.data() + at, 4));
+      std::memcpy(&weight, &bits, sizeof weight);
+      at += 4;
+      if (!std::isfinite(weight) || std::fabs(weight) > 1e9f) {
+        reason = "it is damaged (a weight is not a finite number of points)";
+        return std::nullopt;
+      }
+    }
+    file.tables.push_back(std::move(table));
+  }
+  return file;
+}
+
+std::optional<ValueModel> ModelFromValues(const ValuesFile& file, const PointsTable& points, std::string& reason) {
+  const std::string layout = FeatureLayout();
+  if (file.layout != layout) {
+    reason = "its values are for another feature layout (\"" + Printable(file.layout) + "\"; this program uses \"" + layout +
+             "\")";
+    return std::nullopt;
+  }
+  if (file.points != points) {
+    reason = "its values are for other points (" + PointsPhrase(file.points) + ", not " + PointsPhrase(points) + ")";
+    return std::nullopt;
+  }
+  ValueModel model(points);
+  for (std::size_t t = 0; t < kModelTables; ++t) {
+    std::vector<float>& table = *Tables(model, t);
+    if (t >= file.tables.size() || file.tables[t].size() != table.size()) {
+      reason = "its tables do not have the sizes of the layout";
+      return std::nullopt;
+    }
+    table = file.tables[t];
+  }
+  return model;
+}
+
+std::optional<ValueModel> ReadValuesFile(const std::string& path, const PointsTable& points, std::string& why_not) {
+  std::string bytes, reason;
+  std::optional<ValueModel> model;
+  if (ReadWholeFile(path, bytes, reason)) {
+    if (const auto file = ParseValues(bytes, reason)) model = ModelFromValues(*file, points, reason);
+  }
+  if (!model) why_not = "The values file " + path + " cannot be used: " + reason + ".";
+  return model;
+}
+
+bool WriteValuesFile(const std::string& path, const ValueModel& model, std::string_view trained, std::string& error) {
+  const std::string bytes = EncodeValues(model, trained);
+  const std::string temporary = path + ".new-" + std::to_string(::getpid());
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = "cannot write the values file " + path + " (" + temporary + ": " + ErrnoText(errno) + ")";
+    return false;
+  }
+  std::size_t done = 0;
+  bool good = true;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      good = false;
+      break;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  const int saved = errno;
+  if (good && ::fsync(fd) != 0) good = false;
+  if (::close(fd) != 0) good = false;
+  if (good && ::rename(temporary.c_str(), path.c_str()) != 0) good = false;
+  if (!good) {
+    error = "cannot write the values file " + path + " (" + ErrnoText(errno != 0 ? errno : saved) + ")";
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  // The rename is on disk only once the directory is.
+  const int directory = ::open(Directory(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory >= 0) {
+    ::fsync(directory);
+    ::close(directory);
+  }
+  return true;
+}
+
+std::string StoredValuesName(const PointsTable& points) {
+  if (points == AmericanPoints()) return "american.tmv";
+  if (points == EnglishPoints()) return "english.tmv";
+  return {};
+}
+
+std::vector<std::string> DataDirectories() {
+  std::vector<std::string> directories;
+#ifdef TALLY_DATA_RELATIVE_TO_PROGRAM
+  // Installed: share/tmosaics beside bin/, wherever the tree was put.
+  char self[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length > 0) {
+    self[length] = '\0';
+    const std::string beside = Directory(self) + "/" TALLY_DATA_RELATIVE_TO_PROGRAM;
+    char resolved[PATH_MAX];
+    directories.push_back(::realpath(beside.c_str(), resolved) != nullptr ? std::string(resolved) : beside);
+  }
+#endif
+#ifdef TALLY_INSTALLED_DATA_DIR
+  directories.emplace_back(TALLY_INSTALLED_DATA_DIR);
+#endif
+#ifdef TALLY_SOURCE_DATA_DIR
+  directories.emplace_back(TALLY_SOURCE_DATA_DIR);
+#endif
+  return directories;
+}
+
+std::string CachedValuesPath(const PointsTable& points, const TrainingPlan& plan) {
+  std::string base;
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/') base = cache;
+  else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') base = std::string(home) + "/.cache";
+  else return {};
+  const std::string key = std::string(kValuesFormat) + ' ' + std::to_string(kValuesFormatVersion) + '\n' + FeatureLayout() +
+                          '\n' + PointsText(points) + '\n' + TALLY_VERSION + '\n' + DescribeTraining(plan);
+  char name[64];
+  std::snprintf(name, sizeof name, "values-%016llx.tmv", static_cast<unsigned long long>(Fnv1a(key)));
+  return base + "/tmosaics/" + name;
+}
+
+std::optional<ValueModel> LoadStoredValues(const PointsTable& points, std::string* why_not) {
+  return LoadStoredValues(points, why_not, nullptr);
+}
+
+namespace {
+
+// The cached values for `points` learned with `plan`; false with a refusal
+// (or none when no file is there and `quiet_when_missing`).
+std::optional<ValueModel> LoadCachedValues(const PointsTable& points, const TrainingPlan& plan, bool quiet_when_missing,
+                                           std::vector<std::string>& refusals, std::string* path) {
+  const std::string cached = CachedValuesPath(points, plan);
+  if (cached.empty()) {
+    if (!quiet_when_missing)
+      refusals.push_back("there are no stored values for " + PointsPhrase(points) +
+                         ", and no cache directory (neither XDG_CACHE_HOME nor HOME is set).");
+  } else if (::access(cached.c_str(), F_OK) != 0) {
+    if (!quiet_when_missing)
+      refusals.push_back("the values for " + PointsPhrase(points) + " have not been learned yet (no file " + cached + ").");
+  } else {
+    std::string reason;
+    if (auto model = ReadValuesFile(cached, points, reason)) {
+      if (path != nullptr) *path = cached;
+      return model;
+    }
+    refusals.push_back(reason);
+  }
+  return std::nullopt;
+}
+
+std::string JoinRefusals(const std::vector<std::string>& refusals) {
+  std::string text;
+  for (const std::string& refusal : refusals) text += (text.empty() ? "" : " ") + refusal;
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
+}
+
+}  // namespace
+
+std::optional<ValueModel> LoadStoredValues(const PointsTable& points, std::string* why_not, std::string* path) {
+  std::vector<std::string> refusals;
+  const std::string name = StoredValuesName(points);
+  if (!name.empty()) {
+    std::vector<std::string> tried;
+    for (const std::string& directory : DataDirectories()) {
+      const std::string candidate = directory + "/" + name;
+      if (std::find(tried.begin(), tried.end(), candidate) != tried.end()) continue;
+      tried.push_back(candidate);
+      if (::access(candidate.c_str(), F_OK) != 0) continue;
+      std::string reason;
+      if (auto model = ReadValuesFile(candidate, points, reason)) {
+        if (path != nullptr) *path = candidate;
+        // A file refused on the way is still said.
+        if (why_not != nullptr) *why_not = JoinRefusals(refusals);
+        return model;
+      }
+      refusals.push_back(reason);
+    }
+    if (refusals.empty()) {
+      std::string list;
+      for (const std::string& candidate : tried) list += (list.empty() ? "" : ", ") + candidate;
+      refusals.push_back("no stored values file was found for " + PointsPhrase(points) + " (looked for " + list + ").");
+    }
+  }
+  // Values learned once for these points and kept in the cache.
+  if (auto model = LoadCachedValues(points, StoredTrainingPlan(), !name.empty(), refusals, path)) return model;
+  if (why_not != nullptr) *why_not = JoinRefusals(refusals);
+  return std::nullopt;
+}
+
+TrainingPlan StoredTrainingPlan() { return TrainingPlan{}; }
+
+std::string DescribeTraining(const TrainingPlan& plan) {
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "random_games=%d games=%d learners=%d trial_games=%d rate=%g..%g cell=%g suit=%g rank=%g max_step=%g "
+                "lambda=%g explore=%g..%g seed=%016llx",
+                plan.random_games, plan.games, plan.learners, plan.trial_games, plan.learning_rate, plan.final_learning_rate,
+                plan.cell_rate, plan.suit_rate, plan.rank_rate, plan.max_step, plan.lambda, plan.exploration, plan.final_exploration,
+                static_cast<unsigned long long>(plan.seed));
+  return text;
+}
+
+ValueModel ValuesFor(const PointsTable& points, const TrainingPlan& plan, ValuesSource* source) {
+  ValuesSource ignored;
+  ValuesSource& out = source != nullptr ? *source : ignored;
+  std::string path;
+  // The stored files hold the usual training's values; other plans have
+  // only the cache.
+  const bool usual = DescribeTraining(plan) == DescribeTraining(StoredTrainingPlan());
+  if (usual) {
+    std::string why_not;
+    if (auto model = LoadStoredValues(points, &why_not, &path)) {
+      out.path = path;
+      if (!why_not.empty()) out.notes.push_back(why_not);
+      return std::move(*model);
+    }
+    out.notes.push_back(why_not);
+  } else {
+    std::vector<std::string> refusals;
+    if (auto model = LoadCachedValues(points, plan, true, refusals, &path)) {
+      out.path = path;
+      return std::move(*model);
+    }
+    if (!refusals.empty()) out.notes.push_back(JoinRefusals(refusals));
+  }
+  ValueModel model = TrainValueModel(points, plan);
+  out.learned = true;
+  const std::string cached = CachedValuesPath(points, plan);
+  if (cached.empty()) return model;
+  std::string error;
+  if (MakeDirectories(Directory(cached), error) && WriteValuesFile(cached, model, DescribeTraining(plan), error)) {
+    out.path = cached;
+    out.notes.push_back("The values learned are kept in " + cached + ".");
+  } else {
+    out.notes.push_back("The values learned could not be kept: " + error + "; they will be learned again next time.");
+  }
+  return model;
+}
+
+}  // namespace tally::strategy

@@ -1,0 +1,102 @@
+// The expert's learned values on disk.
+//
+// A values file is small and versioned. Its header is text, one item a line:
+//   tmosaics-values 1
+//   layout <feature layout name> <size of each weight table>
+//   points <the ten points, Royal Flush first, joined by commas>
+//   trained <free text: how the values were learned>
+//   (an empty line ends the header)
+// then the weights as 32-bit little-endian floats, table after table, and an
+// 8-byte little-endian FNV-1a checksum of every byte before it.
+//
+// Values are looked for, in order: the data directory installed beside the
+// programs (share/tmosaics, found from the program's own place), the data
+// directory the programs were configured to be installed into, the tree they
+// were built from, and the cache ($XDG_CACHE_HOME/tmosaics, else
+// ~/.cache/tmosaics) where values learned for other points are kept.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "strategy/points.hpp"
+#include "strategy/value_model.hpp"
+
+namespace tally::strategy {
+
+inline constexpr std::string_view kValuesFormat = "tmosaics-values";
+inline constexpr int kValuesFormatVersion = 1;
+
+// "<layout name> <size> <size> ...": what the weights mean. A file for another
+// layout is refused.
+std::string FeatureLayout();
+
+// What a values file holds, read without judging whether it fits this program.
+struct ValuesFile {
+  std::string layout;   // the layout line's text after "layout "
+  std::vector<std::uint32_t> sizes;  // of each table, as the layout line gives them
+  PointsTable points{};
+  std::string trained;
+  std::vector<std::vector<float>> tables;
+};
+
+// The checksum a values file ends with: FNV-1a (64 bits) of `bytes`.
+std::uint64_t ValuesChecksum(std::string_view bytes);
+
+// The bytes of a values file for `model`.
+std::string EncodeValues(const ValueModel& model, std::string_view trained);
+
+// Reads the bytes of a values file. On failure returns nullopt and says why
+// ("it is cut short ...", "its checksum does not match ...").
+std::optional<ValuesFile> ParseValues(std::string_view bytes, std::string& reason);
+
+// The model a file's contents make for `points` under this program's feature
+// layout, or nullopt with the reason (another layout, other points).
+std::optional<ValueModel> ModelFromValues(const ValuesFile& file, const PointsTable& points, std::string& reason);
+
+// Reads the values file at `path` for `points`. On failure returns nullopt
+// and sets `why_not` to a sentence naming the file and the reason.
+std::optional<ValueModel> ReadValuesFile(const std::string& path, const PointsTable& points, std::string& why_not);
+
+// Writes the file whole or not at all (a new file renamed over the old one).
+bool WriteValuesFile(const std::string& path, const ValueModel& model, std::string_view trained, std::string& error);
+
+// The name of the stored file for the built-in tables ("american.tmv",
+// "english.tmv"); empty for other points.
+std::string StoredValuesName(const PointsTable& points);
+
+// The directories searched for stored values, in order.
+std::vector<std::string> DataDirectories();
+
+// The cache file for `points` learned with `plan` (empty when neither XDG_CACHE_HOME nor HOME
+// gives a place for it). Its name is keyed by the points, the feature layout
+// and the format and program versions.
+std::string CachedValuesPath(const PointsTable& points, const TrainingPlan& plan);
+
+// The stored values for `points` (or the ones kept in the cache), or nullopt
+// with `why_not` set (a clear sentence naming the file and reason); never
+// learns. On success `why_not` says which files were refused before the one
+// read (usually nothing) and `path`, when given, receives the file read.
+std::optional<ValueModel> LoadStoredValues(const PointsTable& points, std::string* why_not);
+std::optional<ValueModel> LoadStoredValues(const PointsTable& points, std::string* why_not, std::string* path);
+
+// The training the stored values are made with (and the cache's values).
+TrainingPlan StoredTrainingPlan();
+// A line describing a plan, kept in the file's header.
+std::string DescribeTraining(const TrainingPlan& plan);
+
+// Values for `points` learned with `plan`: stored (the usual plan only) or
+// cached when a good file is there, else learned and kept in the cache. `notes` receives a sentence for
+// every file refused or not written, and where the values came from.
+struct ValuesSource {
+  std::string path;     // the file read or written, if any
+  bool learned = false;
+  std::vector<std::string> notes;
+};
+ValueModel ValuesFor(const PointsTable& points, const TrainingPlan& plan, ValuesSource* source = nullptr);
+
+}  // namespace tally::strategy

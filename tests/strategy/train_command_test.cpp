@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "strategy/sim_command.hpp"
+#include "strategy/value_file.hpp"
+
+namespace tally::strategy {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome Simulate(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = RunSimulator(args, out, err, false);
+  return {status, out.str(), err.str()};
+}
+
+class ScratchCache {
+ public:
+  ScratchCache() {
+    char name[] = "/tmp/tmosaics-cache-XXXXXX";
+    path_ = ::mkdtemp(name);
+    if (const char* old = std::getenv("XDG_CACHE_HOME")) old_ = old;
+    ::setenv("XDG_CACHE_HOME", path_.c_str(), 1);
+  }
+  ~ScratchCache() {
+    if (old_) ::setenv("XDG_CACHE_HOME", old_->c_str(), 1);
+    else ::unsetenv("XDG_CACHE_HOME");
+    std::system(("rm -rf '" + path_ + "'").c_str());
+  }
+  const std::string& Path() const { return path_; }
+  bool Used() const { return ::access((path_ + "/tmosaics").c_str(), F_OK) == 0; }
+
+ private:
+  std::string path_;
+  std::optional<std::string> old_;
+};
+
+// A table with three free cells is searched exactly: with points that have
+// no stored values and an empty cache, nothing is read or learned.
+TEST(SimValues, AnEndPositionNeedsNoValues) {
+  const ScratchCache cache;
+  const Outcome run = Simulate({"advise", "--table", "AS KS QS JS 2H / 3H 3D 3C 9S 9D / 4H 4D 5C 6S 7D / 8C 8H 8D 2S 2C / 5H 6H . . .",
+                                "--card", "TS", "--points", "9,8,7,6,5,4,3,2,1,0", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"values\":\"none\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"samples\":0"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, "");
+  EXPECT_FALSE(cache.Used());
+}
+
+TEST(SimValues, TheBuiltInPointsUseTheStoredFiles) {
+  const ScratchCache cache;
+  for (const char* points : {"american", "english"}) {
+    const Outcome run = Simulate({"play", "--games", "2", "--points", points, "--budget-ms", "0.5", "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(std::string(points) + ".tmv\""), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_FALSE(cache.Used());
+}
+
+// A file named with --values is that file or nothing: exit status 2 and
+// the file and the reason on the standard error.
+TEST(SimValues, AFileGivenThatCannotBeUsedStopsTheProgram) {
+  const ScratchCache cache;
+  const std::string garbage = cache.Path() + "/garbage.tmv";
+  std::ofstream(garbage) << "not values at all\n";
+  std::string english;
+  {
+    std::string why_not;
+    ASSERT_TRUE(LoadStoredValues(EnglishPoints(), &why_not, &english)) << why_not;
+  }
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"play", "--values", cache.Path() + "/missing.tmv"}, cache.Path() + "/missing.tmv cannot be used: there is no such file"},
+      {{"play", "--values", garbage}, garbage + " cannot be used: it is not a values file"},
+      {{"play", "--values", english, "--points", "american"}, english + " cannot be used: its values are for other points"},
+      {{"advise", "--values", garbage, "--table", ". . . . . . . . . . . . . . . . . . . . . . . . AH", "--card", "KH"},
+       garbage + " cannot be used"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Simulate(c.args);
+    EXPECT_EQ(run.status, 2) << c.says;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("tmosaics-sim: The values file " + c.says), std::string::npos) << run.err;
+  }
+  // The right file is taken.
+  const Outcome run = Simulate({"play", "--values", english, "--points", "english", "--games", "1", "--budget-ms", "0.5", "--json"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"values\":\"" + english + "\""), std::string::npos) << run.out;
+}
+
+TEST(SimValues, TrainNeedsItsFileAndTakesOnlyItsOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"train", "--points", "american"}, "train needs --out FILE"},
+      {{"train", "--out", "x.tmv", "--games", "3"}, "--games does not belong to \"train\""},
+      {{"train", "--out", "x.tmv", "--strategy", "greedy"}, "--strategy does not belong to \"train\""},
+      {{"train", "--out="}, "--out needs a value"},
+      {{"train", "--out", ""}, "--out: needs a file name"},
+      {{"play", "--out", "x.tmv"}, "--out does not belong to \"play\""},
+      {{"play", "--values="}, "--values needs a value"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Simulate(c.args);
+    EXPECT_EQ(run.status, 2) << c.says;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << "expected \"" << c.says << "\" in: " << run.err;
+  }
+  EXPECT_NE(Simulate({"--help"}).out.find("tmosaics-sim train --points P --out FILE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tally::strategy

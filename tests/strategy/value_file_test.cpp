@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "strategy/train_command.hpp"
+#include "strategy/value_file.hpp"
+
+namespace tally::strategy {
+namespace {
+
+TrainingPlan TinyPlan() {
+  TrainingPlan plan;
+  plan.random_games = 3000;
+  plan.games = 1500;
+  plan.learners = 1;
+  plan.trial_games = 0;
+  plan.threads = 1;
+  return plan;
+}
+
+const ValueModel& TinyModel() {
+  static const ValueModel model = TrainValueModel(AmericanPoints(), TinyPlan());
+  return model;
+}
+
+// Sets the checksum of `bytes` right after a change.
+std::string Resealed(std::string bytes) {
+  bytes.resize(bytes.size() - 8);
+  const std::uint64_t sum = ValuesChecksum(bytes);
+  for (int i = 0; i < 8; ++i) bytes += static_cast<char>((sum >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+std::string Replaced(std::string bytes, const std::string& from, const std::string& to) {
+  const std::size_t at = bytes.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) bytes.replace(at, from.size(), to);
+  return bytes;
+}
+
+std::size_t DataStart(const std::string& bytes) { return bytes.find("\n\n") + 2; }
+
+bool SameWeights(const ValueModel& a, const ValueModel& b) {
+  return a.ShapeWeights() == b.ShapeWeights() && a.DrawWeights() == b.DrawWeights() && a.CellWeights() == b.CellWeights() &&
+         a.SuitWeights() == b.SuitWeights() && a.RankWeights() == b.RankWeights();
+}
+
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory() {
+    char name[] = "/tmp/tmosaics-values-XXXXXX";
+    path_ = ::mkdtemp(name);
+  }
+  ~TemporaryDirectory() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Sets an environment variable for the life of the object.
+class EnvironmentSetting {
+ public:
+  EnvironmentSetting(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~EnvironmentSetting() {
+    if (old_) ::setenv(name_.c_str(), old_->c_str(), 1);
+    else ::unsetenv(name_.c_str());
+  }
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+TEST(ValuesFile, ComesBackBitForBit) {
+  const std::string bytes = EncodeValues(TinyModel(), "a test");
+  std::string reason;
+  const auto file = ParseValues(bytes, reason);
+  ASSERT_TRUE(file) << reason;
+  EXPECT_EQ(file->trained, "a test");
+  EXPECT_EQ(file->points, AmericanPoints());
+  const auto model = ModelFromValues(*file, AmericanPoints(), reason);
+  ASSERT_TRUE(model) << reason;
+  EXPECT_TRUE(SameWeights(*model, TinyModel()));
+  EXPECT_EQ(EncodeValues(*model, "a test"), bytes);
+}
+
+// Every way a file can be wrong is refused with its reason, never used.
+TEST(ValuesFile, RefusesWhatIsWrongWithTheReason) {
+  const std::string good = EncodeValues(TinyModel(), "a test");
+  const std::size_t data = DataStart(good);
+  std::string nan_weight = good;
+  const float nan = std::nanf("");
+  std::memcpy(&nan_weight[data + 40], &nan, 4);
+  std::string flipped = good;
+  flipped[data + 1234] = static_cast<char>(flipped[data + 1234] ^ 0x10);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"empty", "", "it is empty"},
+      {"another kind of file", "\x7F" "ELF\x02\x01\x01", "it is not a values file"},
+      {"a later format", Replaced(good, "tmosaics-values 1\n", "tmosaics-values 2\n"), "format version 2"},
+      {"a version that is no number", Replaced(good, "tmosaics-values 1\n", "tmosaics-values x\n"), "is not a number"},
+      {"cut in the header", good.substr(0, 60), "cut short inside its header"},
+      {"cut in the weights", good.substr(0, data + 1000), "it is cut short"},
+      {"cut in the checksum", good.substr(0, good.size() - 3), "it is cut short"},
+      {"a byte too many", good + "x", "1 bytes more"},
+      {"a weight changed", flipped, "checksum does not match"},
+      {"the points changed under the checksum", Replaced(good, "points 100,", "points 101,"), "checksum does not match"},
+      {"a weight that is no number", Resealed(nan_weight), "not a finite number"},
+      {"no points line", Resealed(Replaced(good, "points ", "pints ")), "does not know"},
+      {"nine points", Resealed(Replaced(good, "points 100,", "points ")), "not ten integers"},
+      {"a header that never ends", "tmosaics-values 1\n" + std::string(5000, 'x'), "never ends"},
+      {"tables beyond any size", Resealed(Replaced(good, " 144000 ", " 99999999999 ")), "not a number up to"},
+      {"the sizes of another layout", Resealed(Replaced(good, " 144000 ", " 144 ")), "bytes more"},
+  };
+  for (const Case& c : cases) {
+    std::string reason;
+    const auto file = ParseValues(c.bytes, reason);
+    EXPECT_FALSE(file) << c.what;
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
+  }
+}
+
+TEST(ValuesFile, RefusesAnotherLayoutOrOtherPoints) {
+  const std::string good = EncodeValues(TinyModel(), "");
+  std::string reason;
+  const auto renamed = ParseValues(Resealed(Replaced(good, "layout lines-", "layout boxes-")), reason);
+  ASSERT_TRUE(renamed) << reason;
+  EXPECT_FALSE(ModelFromValues(*renamed, AmericanPoints(), reason));
+  EXPECT_NE(reason.find("another feature layout"), std::string::npos) << reason;
+  const auto file = ParseValues(good, reason);
+  ASSERT_TRUE(file);
+  EXPECT_FALSE(ModelFromValues(*file, EnglishPoints(), reason));
+  EXPECT_NE(reason.find("other points (american points"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("not english points"), std::string::npos) << reason;
+}
+
+TEST(ValuesFile, ReadingNamesTheFile) {
+  TemporaryDirectory directory;
+  const std::string missing = directory.Path() + "/missing.tmv";
+  std::string why_not;
+  EXPECT_FALSE(ReadValuesFile(missing, AmericanPoints(), why_not));
+  EXPECT_NE(why_not.find(missing), std::string::npos) << why_not;
+  EXPECT_NE(why_not.find("no such file"), std::string::npos) << why_not;
+  EXPECT_FALSE(ReadValuesFile(directory.Path(), AmericanPoints(), why_not));
+  EXPECT_NE(why_not.find("not a regular file"), std::string::npos) << why_not;
+
+  const std::string path = directory.Path() + "/values.tmv";
+  std::string error;
+  ASSERT_TRUE(WriteValuesFile(path, TinyModel(), "a test", error)) << error;
+  const auto model = ReadValuesFile(path, AmericanPoints(), why_not);
+  ASSERT_TRUE(model) << why_not;
+  EXPECT_TRUE(SameWeights(*model, TinyModel()));
+  WriteBytes(path, ReadBytes(path).substr(0, 5000));
+  EXPECT_FALSE(ReadValuesFile(path, AmericanPoints(), why_not));
+  EXPECT_NE(why_not.find(path + " cannot be used: it is cut short"), std::string::npos) << why_not;
+}
+
+// The files in the tree are for this program's layout and the points they
+// are named for, made with the training the cache would use, and play well.
+TEST(StoredValues, TheBuiltInTablesHaveTheirValues) {
+  const EnvironmentSetting cache("XDG_CACHE_HOME", "/nonexistent-cache");
+  for (const PointsTable& points : {AmericanPoints(), EnglishPoints()}) {
+    std::string why_not, path;
+    const auto model = LoadStoredValues(points, &why_not, &path);
+    ASSERT_TRUE(model) << why_not;
+    EXPECT_NE(path.find(StoredValuesName(points)), std::string::npos) << path;
+    std::string reason;
+    const auto file = ParseValues(ReadBytes(path), reason);
+    ASSERT_TRUE(file) << reason;
+    EXPECT_EQ(file->trained, DescribeTraining(StoredTrainingPlan())) << path << " was made with another training";
+    const double mean = GreedyMean(*model, 400, 99);
+    EXPECT_GT(mean, points == AmericanPoints() ? 100 : 40) << path;
+  }
+}
+
+TEST(StoredValues, OtherPointsAreLearnedOnceAndKeptInTheCache) {
+  TemporaryDirectory directory;
+  const EnvironmentSetting cache("XDG_CACHE_HOME", directory.Path().c_str());
+  PointsTable points{};
+  std::string error;
+  ASSERT_TRUE(ParsePointsTable("50,40,30,20,10,8,6,4,2,1", points, error));
+  std::string why_not;
+  EXPECT_FALSE(LoadStoredValues(points, &why_not));
+  EXPECT_NE(why_not.find("not been learned yet"), std::string::npos) << why_not;
+
+  const TrainingPlan plan = TinyPlan();
+  ValuesSource first;
+  const ValueModel learned = ValuesFor(points, plan, &first);
+  EXPECT_TRUE(first.learned);
+  const std::string path = CachedValuesPath(points, plan);
+  EXPECT_EQ(path.rfind(directory.Path() + "/tmosaics/values-", 0), 0u) << path;
+  EXPECT_EQ(first.path, path);
+
+  ValuesSource second;
+  const ValueModel cached = ValuesFor(points, plan, &second);
+  EXPECT_FALSE(second.learned);
+  EXPECT_EQ(second.path, path);
+  EXPECT_TRUE(SameWeights(learned, cached));
+
+  // Another plan, other points: other files.
+  TrainingPlan longer = plan;
+  longer.games += 1;
+  EXPECT_NE(CachedValuesPath(points, longer), path);
+  EXPECT_NE(CachedValuesPath(EnglishPoints(), plan), path);
+
+  // A damaged cache file is said, learned again and replaced.
+  std::string bytes = ReadBytes(path);
+  bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 1);
+  WriteBytes(path, bytes);
+  ValuesSource third;
+  const ValueModel relearned = ValuesFor(points, plan, &third);
+  EXPECT_TRUE(third.learned);
+  ASSERT_FALSE(third.notes.empty());
+  EXPECT_NE(third.notes[0].find(path + " cannot be used: it is damaged"), std::string::npos) << third.notes[0];
+  EXPECT_TRUE(SameWeights(relearned, learned));
+  EXPECT_TRUE(ReadValuesFile(path, points, why_not)) << why_not;
+}
+
+TEST(StoredValues, TheCacheFollowsXdgElseHome) {
+  TemporaryDirectory directory;
+  const std::string home = directory.Path();
+  const EnvironmentSetting home_setting("HOME", home.c_str());
+  {
+    const EnvironmentSetting cache("XDG_CACHE_HOME", nullptr);
+    EXPECT_EQ(CachedValuesPath(AmericanPoints(), TinyPlan()).rfind(home + "/.cache/tmosaics/", 0), 0u);
+  }
+  {
+    // A relative XDG_CACHE_HOME is not a place to write to.
+    const EnvironmentSetting cache("XDG_CACHE_HOME", "relative/cache");
+    EXPECT_EQ(CachedValuesPath(AmericanPoints(), TinyPlan()).rfind(home + "/.cache/tmosaics/", 0), 0u);
+  }
+  {
+    const EnvironmentSetting cache("XDG_CACHE_HOME", nullptr);
+    const EnvironmentSetting no_home("HOME", nullptr);
+    EXPECT_EQ(CachedValuesPath(AmericanPoints(), TinyPlan()), "");
+  }
+}
+
+TEST(StoredValues, TheCacheIsNotWrittenThroughAPlantedFile) {
+  TemporaryDirectory directory;
+  const EnvironmentSetting cache("XDG_CACHE_HOME", (directory.Path() + "/plain-file").c_str());
+  WriteBytes(directory.Path() + "/plain-file", "not a directory");
+  PointsTable points{};
+  std::string error;
+  ASSERT_TRUE(ParsePointsTable("9,8,7,6,5,4,3,2,1,0", points, error));
+  ValuesSource source;
+  ValuesFor(points, TinyPlan(), &source);
+  EXPECT_TRUE(source.learned);
+  ASSERT_FALSE(source.notes.empty());
+  EXPECT_NE(source.notes.back().find("could not be kept"), std::string::npos) << source.notes.back();
+  EXPECT_EQ(ReadBytes(directory.Path() + "/plain-file"), "not a directory");
+}
+
+TEST(LearningProgress, ShowsABarWithTheTimeLeftAndClearsIt) {
+  std::ostringstream err;
+  LearningProgress progress(err, true);
+  progress.Update(0, 100);
+  progress.Update(100, 100);
+  progress.Finish();
+  EXPECT_NE(err.str().find("learning the values  [##############################] 100%  0:00 left"), std::string::npos)
+      << err.str();
+  EXPECT_EQ(err.str().back(), '\r');
+  std::ostringstream quiet;
+  LearningProgress off(quiet, false);
+  off.Update(50, 100);
+  off.Finish();
+  EXPECT_EQ(quiet.str(), "");
+}
+
+}  // namespace
+}  // namespace tally::strategy
