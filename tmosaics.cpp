@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "console/console_operations.hpp"
 #include "console/posix_files.hpp"
 #include "console/program_end.hpp"
+#include "console/terminal/command_line.hpp"
 #include "console/terminal/terminal_platform.hpp"
 #include "flow/game_cycle.hpp"
 #include "flow/start_up.hpp"
@@ -24,16 +26,24 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   // The screen's glyphs need UTF-8; a locale without it would show blanks.
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  const tally::CommandLine line = tally::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (line.action) {
+    case tally::CommandLine::Action::kHelp:
+      std::fputs(tally::UsageText().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case tally::CommandLine::Action::kVersion:
+      std::fputs(tally::VersionText().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case tally::CommandLine::Action::kUnknownOption:
+      std::fputs(tally::UnknownOptionText(line.unknown).c_str(), stderr);
+      return 2;
+    case tally::CommandLine::Action::kPlay:
+      break;
+  }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("tmosaics: standard input and output must be a terminal\n", stderr);
     return 2;
   }
-  std::string tail;
-  for (int k = 1; k < argc; ++k) {
-    if (k > 1) tail += ' ';
-    tail += argv[k];
-  }
-
   // The score files and the drive probe live in TMOSAICS_DIR, or in the
   // current directory.
   tally::PosixFiles files;
@@ -45,7 +55,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  tally::TerminalPlatform terminal(tail);
+  tally::TerminalPlatform terminal(line.tail);
+  if (line.no_mouse) terminal.RefuseMouse();
   std::string failure;
   int status = 0;
   try {

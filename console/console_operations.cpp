@@ -76,14 +76,15 @@ LineVerdict ParseLine(const std::string& line, std::string& text) {
 }
 
 // Reads the keys of one line from the cursor on, echoing them, until Enter.
-std::string TypeLine() {
+std::string TypeLine(const std::function<void()>& refuse) {
   const int row = CursorRow();
   const int start = CursorColumn();
   std::string line;
   for (;;) {
     const std::uint8_t key = WaitKey();
     if (key == 0) {
-      WaitKey();  // the scan code of an extended key: no character for the line
+      // The scan code of an extended key: no character for the line.
+      if (WaitKey() == KeyboardDevice::kNoGlyphScanCode && refuse) refuse();
       continue;
     }
     if (key == kEnterKey) return line;
@@ -210,11 +211,11 @@ std::string PollKey() {
   return key;
 }
 
-std::string ReadLine() {
+std::string ReadLine(const std::function<void()>& refuse) {
   const int row = CursorRow();
   for (;;) {
     std::string text;
-    if (ParseLine(TypeLine(), text) == LineVerdict::kAccepted) return text;
+    if (ParseLine(TypeLine(refuse), text) == LineVerdict::kAccepted) return text;
     // No new lines on the game's screen: the refusal and the new line share the row.
     PlaceCursor(row, 1);
     WriteText(std::string(ScreenDevice::kColumns, ' '));
@@ -223,11 +224,24 @@ std::string ReadLine() {
   }
 }
 
-void PlayTone(double hertz, double ticks) {
+namespace {
+
+void WaitUntilQuiet() {
   auto& p = State().platform;
   const double busy = p.speaker->SecondsUntilQuiet();
   if (busy > 0) p.clock->Sleep(busy);
-  p.speaker->StartTone(hertz, ticks);
+}
+
+}  // namespace
+
+void PlayTone(double hertz, double ticks) {
+  WaitUntilQuiet();
+  State().platform.speaker->StartTone(hertz, ticks);
+}
+
+void PlayAlertTone(double hertz, double ticks) {
+  WaitUntilQuiet();
+  State().platform.speaker->StartAlertTone(hertz, ticks);
 }
 
 void Beep() { State().platform.speaker->Beep(); }

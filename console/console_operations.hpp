@@ -58,10 +58,14 @@ char UpperCaseKey(std::uint8_t key);
 // closing quote and may be followed only by blanks and tabs; otherwise the
 // rest of the line without trailing blanks. A comma outside quotes, or text
 // after the closing quote, refuses the line: "Redo from start" is shown on
-// the same row and the line is read again after it.
-std::string ReadLine();
+// the same row and the line is read again after it. A typed character that
+// has no code page 437 code is not added; `refuse` is called for it.
+std::string ReadLine(const std::function<void()>& refuse = {});
 
 void PlayTone(double hertz, double ticks);
+// PlayTone for a tone that refuses something: where no tone can sound, the
+// terminal's bell rings instead.
+void PlayAlertTone(double hertz, double ticks);
 void Beep();
 void PauseOrKey(double seconds);
 

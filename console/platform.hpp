@@ -31,9 +31,12 @@ class ScreenDevice {
 };
 
 // Typed keys as a byte queue, oldest first. An extended key is queued as two
-// bytes: 0 and then its scan code. Enter is 13, Backspace 8, Esc 27.
+// bytes: 0 and then its scan code. Enter is 13, Backspace 8, Esc 27. A typed
+// character that has no code page 437 code comes as an extended key of its
+// own scan code, so that a question can refuse it.
 class KeyboardDevice {
  public:
+  static constexpr std::uint8_t kNoGlyphScanCode = 0xFF;
   virtual ~KeyboardDevice() = default;
   virtual bool KeyWaiting() = 0;        // never blocks
   virtual std::uint8_t TakeKey() = 0;   // only when KeyWaiting()
@@ -71,6 +74,9 @@ class SpeakerDevice {
  public:
   virtual ~SpeakerDevice() = default;
   virtual void StartTone(double hertz, double ticks) = 0;
+  // A tone that tells the player something was refused. A machine that
+  // cannot sound it rings the terminal's bell instead.
+  virtual void StartAlertTone(double hertz, double ticks) { StartTone(hertz, ticks); }
   virtual double SecondsUntilQuiet() = 0;  // how long the queued tones still sound
   virtual void Beep() = 0;
 };

@@ -16,7 +16,7 @@ bool MousePresent = false;
 ScreenImage StartupImage{};
 ScreenImage GameImage{};
 
-void RejectSound() { PlayTone(550, 0.5); }
+void RejectSound() { PlayAlertTone(550, 0.5); }
 
 void StartUp() {
   StartupImage = ScreenImage{};

@@ -86,7 +86,7 @@ void DrawTitleScreen() {
   ShowRow = ShowRow + 1;
   ShowText = "A Game Of Solitaire";
   ShowCentredOnNextRow();
-  ShowText = "Version 1.23";
+  ShowText = "Version " TALLY_VERSION;
   ShowCentredOnNextRow();
 
   ShowRow = 15;

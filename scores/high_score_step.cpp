@@ -19,7 +19,7 @@ namespace {
 constexpr std::uint8_t kPlaceholder = 0xB0;  // light shade
 
 void RefuseEntry() {
-  PlayTone(100, 5);
+  PlayAlertTone(100, 5);
   ShowMessageText("Sorry, your score did not make the top 10.", ColourScheme.NormalAttribute);
   // A key pressed now ends the pause and stays waiting: it also answers the
   // next message, which then shows only for an instant.
@@ -75,7 +75,7 @@ std::string ReadPlayerName() {
     SetColours(ColourScheme.HighlightForeground, ColourScheme.NormalBackground);
     WriteText(prompt);
     PlaceCursor(CursorRow(), CursorColumn() - static_cast<int>(kLongestPlayerName), 1);
-    std::string name = ReadLine();
+    std::string name = ReadLine(RejectSound);
     const bool fits = !name.empty() && name.size() <= kLongestPlayerName;
     if (fits && name.find('"') == std::string::npos) return name;
     Beep();
@@ -109,7 +109,7 @@ SaveDecision ConfirmDriveReady() {
 }
 
 bool DriveWarningSaysRetry() {
-  PlayTone(100, 3);
+  PlayAlertTone(100, 3);
   SetColours(ColourScheme.HighlightForeground + 15, ColourScheme.NormalBackground);
   PlaceCursor(24, 29);
   WriteText("The drive is not ready!");

@@ -7,12 +7,31 @@ int CursesColourOf(int pc_colour) {
   return kBase[pc_colour & 7] + (pc_colour & 8);
 }
 
+int Vga256ColourOf(int pc_colour) {
+  static constexpr int kNearest[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+  return kNearest[pc_colour & 15];
+}
+
+namespace {
+
+int PcColourOfVga256(int index) {
+  for (int pc = 0; pc < 16; ++pc)
+    if (Vga256ColourOf(pc) == index) return pc;
+  return 7;
+}
+
+}  // namespace
+
 CellLook LookOf(std::uint8_t attribute, Palette palette) {
   CellLook look;
   const int foreground = attribute & 0x0F;
   const int background = (attribute >> 4) & 0x07;
   look.blink = (attribute & 0x80) != 0;
   switch (palette) {
+    case Palette::kVga256:
+      look.foreground = Vga256ColourOf(foreground);
+      look.background = Vga256ColourOf(background);
+      break;
     case Palette::kSixteen:
       look.foreground = CursesColourOf(foreground);
       look.background = CursesColourOf(background);
@@ -39,6 +58,8 @@ CellLook LookOf(std::uint8_t attribute, Palette palette) {
 
 int PairOf(const CellLook& look, Palette palette) {
   switch (palette) {
+    case Palette::kVga256:
+      return 1 + PcColourOfVga256(look.background) * 16 + PcColourOfVga256(look.foreground);
     case Palette::kSixteen:
       return 1 + look.background * 16 + look.foreground;
     case Palette::kEight: {

@@ -8,6 +8,7 @@
 namespace tally {
 
 enum class Palette {
+  kVga256,   // 256 colours: the indices nearest to the VGA display's sixteen colours
   kSixteen,  // sixteen foregrounds, the bright ones as colours 8-15
   kEight,    // eight colours: the bright foregrounds are bold
   kNone,     // no colours: normal, bright, reverse and underline, as a monochrome display
@@ -29,10 +30,15 @@ struct CellLook {
 // magenta, brown, white, then the bright ones).
 int CursesColourOf(int pc_colour);
 
+// The xterm-256 index nearest to a PC colour 0-15 as the VGA display
+// showed it (cyan 0x00AAAA is 37, brown 0xAA5500 is 130, dark grey
+// 0x555555 is 240); themes redefine only the first sixteen indices.
+int Vga256ColourOf(int pc_colour);
+
 CellLook LookOf(std::uint8_t attribute, Palette palette);
 
-// The colour pair that shows a look's two colours. Sixteen colours use pairs
-// 1-128; eight colours fit the 64 pairs of such terminals with white on
+// The colour pair that shows a look's two colours. 256 and sixteen colours
+// use pairs 1-128; eight colours fit the 64 pairs of such terminals with white on
 // black as pair 0, the terminal's own pair, which curses takes as white on
 // black. Without colours every cell is pair 0.
 int PairOf(const CellLook& look, Palette palette);

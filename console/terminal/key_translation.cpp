@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "console/code_page.hpp"
+#include "console/platform.hpp"
 
 namespace tally {
 
@@ -78,7 +79,7 @@ KeyMeaning MeaningOfCharacter(std::uint32_t character) {
   if (character < 128) return PlainKey(static_cast<std::uint8_t>(character));
   if (character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) return {};
   const std::string code = Cp437(Utf8Of(static_cast<char32_t>(character)));
-  if (code.size() != 1 || code[0] == '?') return {};
+  if (code.size() != 1 || code[0] == '?') return ExtendedKey(KeyboardDevice::kNoGlyphScanCode);
   return PlainKey(static_cast<std::uint8_t>(code[0]));
 }
 

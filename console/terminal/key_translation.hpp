@@ -35,7 +35,9 @@ KeyMeaning ExtendedKey(std::uint8_t scan_code);
 
 // A character typed on the terminal (a Unicode code point as curses gives
 // it): control characters, ASCII, and the other characters of code page 437
-// by their glyph. A character without a code page 437 code means nothing.
+// by their glyph. A character without a code page 437 code is the extended
+// key KeyboardDevice::kNoGlyphScanCode; what is no character at all (a
+// surrogate, a value past Unicode) means nothing.
 KeyMeaning MeaningOfCharacter(std::uint32_t character);
 
 // A curses function key code (KEY_UP, KEY_F(1), ...). KEY_MOUSE and

@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cstring>
 #include <vector>
 
 #include "console/terminal/tone_synthesis.hpp"
@@ -71,11 +72,22 @@ bool SdlTones::Open() {
   return true;
 }
 
-void SdlTones::Play(double hertz, double seconds) {
-  if (!Open()) return;
-  const std::vector<std::int16_t> samples = SquareWave(hertz, seconds, sample_rate_, kAmplitude);
-  if (samples.empty()) return;
-  SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+bool SdlTones::Ready() { return Open(); }
+
+bool SdlTones::Audible() const {
+  if (device_ == 0 || silent_driver_) return false;
+  const char* name = SDL_GetCurrentAudioDriver();
+  return name == nullptr || (std::strcmp(name, "dummy") != 0 && std::strcmp(name, "disk") != 0);
+}
+
+void SdlTones::Queue(double hertz, std::size_t silence, std::size_t samples) {
+  if (device_ == 0) return;
+  // One block, so that the device never sees the silence without its tone.
+  std::vector<std::int16_t> block(silence, 0);
+  const std::vector<std::int16_t> wave = SquareWaveSamples(hertz, samples, sample_rate_, kAmplitude);
+  block.insert(block.end(), wave.begin(), wave.end());
+  if (block.empty()) return;
+  SDL_QueueAudio(device_, block.data(), static_cast<Uint32>(block.size() * sizeof(std::int16_t)));
 }
 
 double SdlTones::QueuedSeconds() const {

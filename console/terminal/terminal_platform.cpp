@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 #include "console/code_page.hpp"
 #include "console/program_end.hpp"
@@ -41,6 +42,12 @@ void WriteOut(const char* text) {
     text += done;
     left -= static_cast<std::size_t>(done);
   }
+}
+
+// The cursor over the terminal's own screen, where curses does not draw.
+void ShowTerminalCursor(bool shown) {
+  const char* sequence = tigetstr(shown ? "cnorm" : "civis");
+  if (sequence != nullptr && sequence != reinterpret_cast<char*>(-1)) WriteOut(sequence);
 }
 
 timespec TimeSpecOf(double seconds) {
@@ -98,13 +105,17 @@ void TerminalPlatform::Open() {
   set_escdelay(kEscapeDelayMs);
   leaveok(stdscr, FALSE);
 
-  // Colours: sixteen where the terminal has them, bright as bold with eight,
-  // none at all with fewer or when the player asks for none.
+  // Colours: with 256, the ones nearest to the VGA display's (unless the
+  // player keeps the terminal's own palette); sixteen where the terminal has
+  // them, bright as bold with eight, none at all with fewer or when the
+  // player asks for none.
   const int colours = tigetnum("colors");
   monochrome_ = Set("NO_COLOR") || colours < 8;
   palette_ = Palette::kNone;
   if (!monochrome_ && has_colors() && start_color() == OK) {
-    if (COLORS >= 16 && COLOR_PAIRS >= 129) {
+    if (COLORS >= 256 && COLOR_PAIRS >= 129 && !Set("TMOSAICS_OWN_PALETTE")) {
+      palette_ = Palette::kVga256;
+    } else if (COLORS >= 16 && COLOR_PAIRS >= 129) {
       palette_ = Palette::kSixteen;
     } else if (COLOR_PAIRS >= 64) {
       palette_ = Palette::kEight;
@@ -128,7 +139,7 @@ void TerminalPlatform::Open() {
   const char* report = tigetstr("kmous");
   const bool reports = report != nullptr && report != reinterpret_cast<char*>(-1) && *report != '\0';
   mouse_sgr_ = reports && std::strstr(report, "[<") != nullptr;
-  if (reports && !Set("TMOSAICS_NO_MOUSE")) {
+  if (reports && !mouse_refused_ && !Set("TMOSAICS_NO_MOUSE")) {
     const mmask_t got = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
     mouseinterval(0);
     mouse_available_ = got != 0 && has_mouse();
@@ -154,6 +165,8 @@ void TerminalPlatform::Restore() {
     open_ = false;
     if (own_screen_) {
       if (shell_modes_saved_) tcsetattr(STDIN_FILENO, TCSADRAIN, &shell_modes_);
+      if (cursor_hidden_own_) ShowTerminalCursor(true);
+      cursor_hidden_own_ = false;
     } else {
       SetAllMotion(false);
       endwin();
@@ -215,7 +228,31 @@ void TerminalPlatform::SetTextPointer(std::uint16_t screen_mask, std::uint16_t p
   pointer_mask_ = pointer_mask;
 }
 
-bool TerminalPlatform::LargeEnough() const { return lines_ >= kRows && columns_ >= kColumns; }
+bool TerminalPlatform::LargeEnough() const { return lines_ >= kRows - 1 && columns_ >= kColumns; }
+
+int TerminalPlatform::TerminalRowOf(int row) const {
+  if (fold_row_ == 0) return top_ + row - 1;
+  if (row == fold_row_) return -1;
+  return row < fold_row_ ? row - 1 : row - 2;
+}
+
+int TerminalPlatform::GameRowAt(int terminal_row) const {
+  int row = terminal_row - top_ + 1;
+  if (fold_row_ != 0 && row >= fold_row_) ++row;
+  return row;
+}
+
+void TerminalPlatform::ChooseFold() {
+  // The choice is kept up at every size, so that the row folded at 24 rows
+  // does not depend on what sizes the window had meanwhile.
+  fold_choice_ = FoldedRow(cells_, fold_choice_);
+  const int fold = lines_ < kRows ? fold_choice_ : 0;
+  if (fold == fold_row_) return;
+  fold_row_ = fold;
+  // Every row moves: the whole screen is drawn anew, the terminal cleared.
+  drawn_valid_ = false;
+  clearok(curscr, TRUE);
+}
 
 void TerminalPlatform::UpdateSize() {
   size_changed_ = false;
@@ -238,7 +275,8 @@ void TerminalPlatform::DrawCell(int index, CellWord word) {
   wchar_t text[2] = {look.hidden ? L' ' : static_cast<wchar_t>(GlyphOf(static_cast<std::uint8_t>(word & 0xFF))), L'\0'};
   cchar_t cell;
   setcchar(&cell, text, static_cast<attr_t>(look.attributes), look.pair, nullptr);
-  const int y = top_ + index / kColumns;
+  const int y = TerminalRowOf(index / kColumns + 1);
+  if (y < 0) return;
   const int x = left_ + index % kColumns;
   mvwadd_wch(stdscr, y, x, &cell);  // ERR at the terminal's last cell is harmless
 }
@@ -246,11 +284,17 @@ void TerminalPlatform::DrawCell(int index, CellWord word) {
 void TerminalPlatform::DrawNotice() {
   wattrset(stdscr, A_NORMAL);
   werase(stdscr);
-  const std::string first = "Tally Mosaics needs 80x25, has " + std::to_string(columns_) + "x" + std::to_string(lines_);
-  const std::string second = "Please enlarge the terminal.";
-  const int row = std::max(0, lines_ / 2 - 1);
-  for (int k = 0; k < 2; ++k) {
-    const std::string& line = k == 0 ? first : second;
+  // Short lines, so that the notice fits even a narrow window.
+  const std::string lines[] = {
+      "Tally Mosaics needs 80x24 or more;",
+      "this terminal is " + std::to_string(columns_) + "x" + std::to_string(lines_) + ".",
+      "Please enlarge it.",
+      "Press Q to quit",
+  };
+  const int count = static_cast<int>(std::size(lines));
+  const int row = std::max(0, (lines_ - count) / 2);
+  for (int k = 0; k < count && row + k < lines_; ++k) {
+    const std::string& line = lines[k];
     const int column = std::max(0, (columns_ - static_cast<int>(line.size())) / 2);
     mvwaddnstr(stdscr, row + k, column, line.c_str(), std::max(0, columns_ - column));
   }
@@ -271,6 +315,10 @@ void TerminalPlatform::ShowOwnScreen() {
   ClearWithoutAlternateScreen();
   own_screen_ = true;
   drawn_cursor_ = -2;  // the shell's screen has its own cursor
+  // The game's cursor stays hidden over it when the game hid it (the boss
+  // switch), until the game shows its own screen again.
+  cursor_hidden_own_ = !cursor_visible_;
+  if (cursor_hidden_own_) ShowTerminalCursor(false);
   // Keys are read straight from the terminal meanwhile: reading them through
   // curses would bring the game's screen back.
   tcgetattr(STDIN_FILENO, &shell_modes_);
@@ -285,6 +333,7 @@ void TerminalPlatform::ShowOwnScreen() {
 
 void TerminalPlatform::ShowGameScreen() {
   tcsetattr(STDIN_FILENO, TCSANOW, &shell_modes_);
+  cursor_hidden_own_ = false;  // curses sets the cursor again with the next update
   own_screen_ = false;
   size_changed_ = true;  // the size may have changed meanwhile; everything is drawn again
 }
@@ -301,6 +350,7 @@ void TerminalPlatform::Flush() {
     if (!notice_shown_) DrawNotice();
     return;
   }
+  ChooseFold();
   bool any = false;
   if (!drawn_valid_) {
     wattrset(stdscr, A_NORMAL);
@@ -315,10 +365,12 @@ void TerminalPlatform::Flush() {
     any = true;
   }
   drawn_valid_ = true;
-  const int cursor = cursor_visible_ ? (cursor_row_ - 1) * kColumns + cursor_column_ - 1 : -1;
+  // A cursor on the folded row is not shown.
+  const bool cursor_shown = cursor_visible_ && TerminalRowOf(cursor_row_) >= 0;
+  const int cursor = cursor_shown ? (cursor_row_ - 1) * kColumns + cursor_column_ - 1 : -1;
   if (any || cursor != drawn_cursor_) {
     if ((cursor < 0) != (drawn_cursor_ < 0) || drawn_cursor_ == -2) curs_set(cursor < 0 ? 0 : 1);
-    if (cursor >= 0) wmove(stdscr, top_ + cursor_row_ - 1, left_ + cursor_column_ - 1);
+    if (cursor >= 0) wmove(stdscr, TerminalRowOf(cursor_row_), left_ + cursor_column_ - 1);
     drawn_cursor_ = cursor;
     wnoutrefresh(stdscr);
     doupdate();
@@ -404,8 +456,12 @@ void TerminalPlatform::TakeMeaning(const KeyMeaning& meaning, bool& got) {
     case KeyMeaning::Kind::kKey:
       break;
   }
-  // While the size notice stands in for the game, its keys are not the game's.
-  if (!own_screen_ && !LargeEnough()) return;
+  // While the size notice stands in for the game, its keys are not the
+  // game's; Q leaves.
+  if (!own_screen_ && !LargeEnough()) {
+    if (meaning.bytes == "q" || meaning.bytes == "Q") throw ProgramEnd{0};
+    return;
+  }
   for (char byte : meaning.bytes) keys_.push_back(static_cast<std::uint8_t>(byte));
   got = true;
 }
@@ -432,7 +488,8 @@ void TerminalPlatform::TakeMouseEvent(bool& got) {
   if (!mouse_reset_ || !LargeEnough()) return;
   // Reports from far outside the screen count as its nearest edge.
   const int column = static_cast<int>(std::clamp(static_cast<long long>(event.x) - left_ + 1, 0LL, 1LL + kColumns));
-  const int row = static_cast<int>(std::clamp(static_cast<long long>(event.y) - top_ + 1, 0LL, 1LL + kRows));
+  const int terminal_row = static_cast<int>(std::clamp(static_cast<long long>(event.y), -1LL, 1LL * lines_));
+  const int row = std::clamp(GameRowAt(terminal_row), 0, 1 + kRows);
   struct ButtonBits {
     mmask_t pressed, released, clicked, double_clicked, triple_clicked;
     int bit;
@@ -510,6 +567,7 @@ void TerminalPlatform::Suspend() {
   const bool own = own_screen_;
   if (own) {
     tcsetattr(STDIN_FILENO, TCSANOW, &shell_modes_);
+    if (cursor_hidden_own_) ShowTerminalCursor(true);  // the shell gets its cursor meanwhile
   } else {
     SetAllMotion(false);
     def_prog_mode();
@@ -518,6 +576,7 @@ void TerminalPlatform::Suspend() {
   StopAsSuspended();
   if (own) {
     tcsetattr(STDIN_FILENO, TCSANOW, &key_modes_);
+    if (cursor_hidden_own_) ShowTerminalCursor(false);
   } else {
     // Curses comes back with the next update; everything is drawn again.
     size_changed_ = true;
@@ -544,6 +603,7 @@ void TerminalPlatform::CloseIdleSpeaker(double& seconds) {
   const double idle_at = quiet_at_ + kSpeakerIdleSeconds;
   if (now >= idle_at && tones_.QueuedSeconds() <= 0) {
     tones_.Close();
+    timeline_.Forget();
     return;
   }
   const double until = std::max(0.1, idle_at - now);
@@ -583,13 +643,21 @@ void TerminalPlatform::StartTone(double hertz, double ticks) {
   Flush();
   const double seconds = ticks / kTicksPerSecond;
   if (!(seconds > 0)) return;
-  quiet_at_ = std::max(quiet_at_, MonotonicSeconds()) + seconds;
-  tones_.Play(hertz, seconds);
+  // Without any device the timeline alone keeps the timing.
+  const int rate = tones_.Ready() ? tones_.SampleRate() : 0;
+  const ToneTimeline::Placement placement = timeline_.Place(MonotonicSeconds(), seconds, rate);
+  quiet_at_ = placement.end;
+  tones_.Queue(hertz, placement.silence, placement.samples);
 }
 
-double TerminalPlatform::SecondsUntilQuiet() {
-  return std::max({0.0, quiet_at_ - MonotonicSeconds(), tones_.QueuedSeconds()});
+void TerminalPlatform::StartAlertTone(double hertz, double ticks) {
+  StartTone(hertz, ticks);
+  if (!tones_.Audible()) Beep();
 }
+
+// The timeline says when the tones end; the device's queue runs a little
+// behind it so that tones that follow one another are never apart.
+double TerminalPlatform::SecondsUntilQuiet() { return std::max(0.0, quiet_at_ - MonotonicSeconds()); }
 
 void TerminalPlatform::Beep() {
   Flush();

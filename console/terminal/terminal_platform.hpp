@@ -7,7 +7,8 @@
 // changed. The game draws on the terminal's alternate screen; whenever the
 // cells hold the start-up screen again (the boss switch, the end of the
 // program) the terminal shows its own screen as the shell left it, or a
-// cleared screen where the terminal has no alternate screen.
+// cleared screen where the terminal has no alternate screen. On a terminal
+// of exactly 24 rows one of the 25 is folded away (row_fold.hpp).
 #pragma once
 
 #include <termios.h>
@@ -21,7 +22,9 @@
 #include "console/terminal/cell_look.hpp"
 #include "console/terminal/key_translation.hpp"
 #include "console/terminal/mouse_queue.hpp"
+#include "console/terminal/row_fold.hpp"
 #include "console/terminal/sdl_tones.hpp"
+#include "console/terminal/tone_timeline.hpp"
 
 namespace tally {
 
@@ -38,6 +41,8 @@ class TerminalPlatform final : public ScreenDevice,
   static constexpr int kCells = kRows * kColumns;
 
   explicit TerminalPlatform(std::string command_tail);
+  // No mouse even where the terminal reports one (--no-mouse); before Open.
+  void RefuseMouse() { mouse_refused_ = true; }
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
   ~TerminalPlatform() override;
@@ -71,6 +76,7 @@ class TerminalPlatform final : public ScreenDevice,
   void SetTextPointer(std::uint16_t screen_mask, std::uint16_t pointer_mask) override;
   // SpeakerDevice
   void StartTone(double hertz, double ticks) override;
+  void StartAlertTone(double hertz, double ticks) override;
   double SecondsUntilQuiet() override;
   void Beep() override;
   // ClockDevice
@@ -88,6 +94,8 @@ class TerminalPlatform final : public ScreenDevice,
   bool Monochrome() const { return monochrome_; }
   Palette ColourPalette() const { return palette_; }
   const SdlTones& Tones() const { return tones_; }
+  // The game's row left out at 24 rows; 0 when every row is shown.
+  int FoldedRowNow() const { return fold_row_; }
 
  private:
   struct Drawn {
@@ -117,6 +125,11 @@ class TerminalPlatform final : public ScreenDevice,
   bool LargeEnough() const;
   void DrawNotice();
   void DrawCell(int index, CellWord word);
+  // The terminal row of a game row (1-based), -1 for the folded one.
+  int TerminalRowOf(int row) const;
+  // The game row (1-based) shown on a terminal row (0-based).
+  int GameRowAt(int terminal_row) const;
+  void ChooseFold();
   CellWord Displayed(int index) const;
   void SetAllMotion(bool on);
   void ClearWithoutAlternateScreen();
@@ -139,6 +152,9 @@ class TerminalPlatform final : public ScreenDevice,
   bool size_changed_ = false;
   int lines_ = 0, columns_ = 0;
   int top_ = 0, left_ = 0;  // where the 80x25 cells start on the terminal
+  int fold_row_ = 0;        // the row folded away on 24 rows, else 0
+  int fold_choice_ = 0;     // the row that would be folded
+  bool cursor_hidden_own_ = false;  // the cursor was hidden over the terminal's own screen
   termios shell_modes_{};
   bool shell_modes_saved_ = false;
   termios key_modes_{};
@@ -148,6 +164,7 @@ class TerminalPlatform final : public ScreenDevice,
   bool monochrome_ = false;
   std::array<Drawn, 256> looks_{};
 
+  bool mouse_refused_ = false;
   bool mouse_available_ = false;
   bool mouse_reset_ = false;  // the game has reset the mouse: its reports count
   bool mouse_sgr_ = false;    // the terminal reports the mouse in SGR form
@@ -162,6 +179,7 @@ class TerminalPlatform final : public ScreenDevice,
   RawKeyDecoder raw_keys_;
 
   SdlTones tones_;
+  ToneTimeline timeline_;
   double quiet_at_ = 0;  // monotonic time at which the queued tones end
 };
 

@@ -29,7 +29,12 @@ std::size_t SampleCount(double seconds, int sample_rate) {
 }
 
 std::vector<std::int16_t> SquareWave(double hertz, double seconds, int sample_rate, std::int16_t amplitude) {
-  std::vector<std::int16_t> samples(SampleCount(seconds, sample_rate), 0);
+  return SquareWaveSamples(hertz, SampleCount(seconds, sample_rate), sample_rate, amplitude);
+}
+
+std::vector<std::int16_t> SquareWaveSamples(double hertz, std::size_t count, int sample_rate, std::int16_t amplitude) {
+  std::vector<std::int16_t> samples(count, 0);
+  if (sample_rate <= 0) return samples;
   const double nyquist = sample_rate / 2.0;
   if (!(hertz > 0) || hertz >= nyquist) return samples;
   const double dt = hertz / sample_rate;

@@ -16,5 +16,7 @@ std::size_t SampleCount(double seconds, int sample_rate);
 // a pure sine, and a pitch the rate cannot carry at all (the game's
 // inaudible 20000 Hz rests at low rates) is silence of the same length.
 std::vector<std::int16_t> SquareWave(double hertz, double seconds, int sample_rate, std::int16_t amplitude);
+// The same wave, `count` samples long.
+std::vector<std::int16_t> SquareWaveSamples(double hertz, std::size_t count, int sample_rate, std::int16_t amplitude);
 
 }  // namespace tally

@@ -29,6 +29,25 @@ TEST(CellLook, SixteenColoursKeepEveryPair) {
   EXPECT_EQ(pairs.size(), 128u);  // no two colour combinations share a pair
 }
 
+// The xterm-256 indices nearest to the VGA display's sixteen colours.
+constexpr int kVgaIndex[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+
+TEST(CellLook, TwoHundredFiftySixColoursAreTheVgaDisplaysInTheirOwnPairs) {
+  std::set<int> pairs;
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    const CellLook look = LookOf(static_cast<std::uint8_t>(attribute), Palette::kVga256);
+    EXPECT_EQ(look.foreground, kVgaIndex[attribute & 15]) << attribute;
+    EXPECT_EQ(look.background, kVgaIndex[(attribute >> 4) & 7]) << attribute;
+    EXPECT_EQ(look.blink, attribute >= 128) << attribute;
+    EXPECT_FALSE(look.bold || look.reverse || look.hidden) << attribute;
+    const int pair = PairOf(look, Palette::kVga256);
+    EXPECT_GE(pair, 1);
+    EXPECT_LE(pair, 128);
+    if (attribute < 128) pairs.insert(pair);
+  }
+  EXPECT_EQ(pairs.size(), 128u);
+}
+
 TEST(CellLook, EightColoursShowBrightAsBoldInSixtyFourPairs) {
   std::set<int> pairs;
   for (int attribute = 0; attribute < 128; ++attribute) {

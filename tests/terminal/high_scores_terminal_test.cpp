@@ -33,7 +33,7 @@ constexpr const char* kScratch = "LIKE-WOW.MAN";
 const std::string kEmptyRecord = "\"\",\"\",0\r\n";
 
 // Terminal colours of the PC colours of the colour scheme (curses order).
-constexpr int kBlack = 0, kBlue = 4, kCyan = 6;
+constexpr int kBlack = kVga256[0], kBlue = kVga256[1], kCyan = kVga256[3];  // the VGA colours
 
 std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,6 +1,7 @@
 // Keys from the terminal as the game's PC keyboard codes: what curses
 // reports, and raw terminal input while the terminal shows its own screen.
 #include "console/terminal/key_translation.hpp"
+#include "console/platform.hpp"
 
 #include <gtest/gtest.h>
 #include <ncursesw/curses.h>
@@ -54,9 +55,13 @@ TEST(CursesKeys, TypedCharactersTakeTheirCodePage437Code) {
   EXPECT_EQ(MeaningOfCharacter(U'Ñ').bytes, Bytes({165}));
   EXPECT_EQ(MeaningOfCharacter(U'½').bytes, Bytes({171}));
   EXPECT_EQ(MeaningOfCharacter(U'░').bytes, Bytes({176}));
-  // No code: nothing reaches the game (not even a '?').
-  EXPECT_EQ(MeaningOfCharacter(U'€').kind, Kind::kNothing);
-  EXPECT_EQ(MeaningOfCharacter(U'中').kind, Kind::kNothing);
+  // No code: not a '?' but a key of its own, which a question can refuse.
+  for (char32_t character : {U'€', U'中', U'Ł'}) {
+    const KeyMeaning meaning = MeaningOfCharacter(character);
+    EXPECT_EQ(meaning.kind, Kind::kKey);
+    EXPECT_EQ(meaning.bytes, std::string({'\0', static_cast<char>(KeyboardDevice::kNoGlyphScanCode)}));
+  }
+  // No character at all: nothing reaches the game.
   EXPECT_EQ(MeaningOfCharacter(0xD800).kind, Kind::kNothing);
   EXPECT_EQ(MeaningOfCharacter(0x110000).kind, Kind::kNothing);
 }

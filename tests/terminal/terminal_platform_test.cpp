@@ -24,10 +24,12 @@ class ProbeInTmux : public ::testing::Test {
   }
 
   void StartProbe(const std::string& mode, const std::string& term = "tmux-256color", int width = 80,
-                  int height = 25) {
+                  int height = 25, const std::vector<std::string>& environment = {}) {
+    std::vector<std::string> settings = {"LANG=C.UTF-8"};
+    settings.insert(settings.end(), environment.begin(), environment.end());
     tmux.Start("printf '" + std::string(kMarker) + "\\n'; TERM=" + term + " " + ShellQuoted(TERMINAL_PROBE_BINARY) +
                    " " + mode + "; echo \"[exit $?]\"; sleep 600",
-               width, height, {"LANG=C.UTF-8"});
+               width, height, settings);
   }
 
   // Waits for the probe's key log on row 25 to read `log`.
@@ -52,8 +54,8 @@ TEST_F(ProbeInTmux, EveryCodePage437CodeIsItsGlyph) {
   for (int code = 0; code < 256; ++code) {
     const PaneCell& cell = cells[static_cast<std::size_t>(code / 16)][static_cast<std::size_t>(code % 16)];
     EXPECT_EQ(cell.glyph, Utf8Of(GlyphOf(static_cast<std::uint8_t>(code)))) << "code " << code;
-    EXPECT_EQ(cell.foreground, 7) << "code " << code;
-    EXPECT_EQ(cell.background, 0) << "code " << code;
+    EXPECT_EQ(cell.foreground, kVga256[7]) << "code " << code;
+    EXPECT_EQ(cell.background, kVga256[0]) << "code " << code;
   }
   // No control character reached the terminal: the pane is still 25 rows of
   // 80 cells and the text it holds has no control bytes.
@@ -62,12 +64,15 @@ TEST_F(ProbeInTmux, EveryCodePage437CodeIsItsGlyph) {
   EXPECT_EQ(tmux.Display("#{cursor_flag},#{alternate_on}"), "1,1");
 }
 
-class ProbeColours : public ProbeInTmux, public ::testing::WithParamInterface<const char*> {};
+// A terminal type, and whether the terminal's own palette is asked for.
+class ProbeColours : public ProbeInTmux, public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
 
 TEST_P(ProbeColours, SixteenForegroundsEightBackgroundsAndBlink) {
-  const std::string term = GetParam();
+  const std::string term = GetParam().first;
+  const bool own_palette = GetParam().second;
   const bool eight = term == "screen";
-  StartProbe("glyphs", term);
+  const bool vga = !eight && !own_palette;  // 256 colours: the VGA display's
+  StartProbe("glyphs", term, 80, 25, own_palette ? std::vector<std::string>{"TMOSAICS_OWN_PALETTE=1"} : std::vector<std::string>{});
   ASSERT_TRUE(tmux.WaitForText(25, "K:"));
   const PaneCells cells = tmux.Capture();
   for (int background = 0; background < 8; ++background) {
@@ -75,25 +80,30 @@ TEST_P(ProbeColours, SixteenForegroundsEightBackgroundsAndBlink) {
       const PaneCell& cell = cells[static_cast<std::size_t>(background)][static_cast<std::size_t>(19 + foreground)];
       const std::string where = "fg " + std::to_string(foreground) + " bg " + std::to_string(background);
       EXPECT_EQ(cell.glyph, "X") << where;
-      if (eight) {
+      if (vga) {
+        EXPECT_EQ(cell.foreground, kVga256[foreground]) << where;
+        EXPECT_FALSE(cell.bold) << where;
+      } else if (eight) {
         EXPECT_EQ(cell.foreground, kAnsiOfPc[foreground & 7]) << where;
         EXPECT_EQ(cell.bold, foreground >= 8) << where;
       } else {
         EXPECT_EQ(cell.foreground, kAnsiOfPc[foreground & 7] + (foreground & 8)) << where;
         EXPECT_FALSE(cell.bold) << where;
       }
-      EXPECT_EQ(cell.background, kAnsiOfPc[background]) << where;
+      EXPECT_EQ(cell.background, vga ? kVga256[background] : kAnsiOfPc[background]) << where;
       EXPECT_FALSE(cell.blink) << where;
     }
   }
   const PaneCell& blinking = cells[9][19];  // 0x8E: blinking yellow on black
   EXPECT_EQ(blinking.glyph, "B");
   EXPECT_TRUE(blinking.blink);
-  EXPECT_EQ(blinking.foreground, eight ? 3 : 11);
+  EXPECT_EQ(blinking.foreground, vga ? kVga256[14] : eight ? 3 : 11);
   EXPECT_EQ(blinking.bold, eight);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, ProbeColours, ::testing::Values("tmux-256color", "screen"));
+INSTANTIATE_TEST_SUITE_P(Terminals, ProbeColours,
+                         ::testing::Values(std::pair{"tmux-256color", false}, std::pair{"tmux-256color", true},
+                                           std::pair{"screen", false}));
 
 TEST_F(ProbeInTmux, KeysBecomePcKeyCodes) {
   StartProbe("keys");
@@ -109,7 +119,7 @@ TEST_F(ProbeInTmux, KeysBecomePcKeyCodes) {
       {{"F5"}, "0 63"},      {{"F10"}, "0 68"},      {{"F11"}, "0 133"},     {{"F12"}, "0 134"},
       {{"Enter"}, "13"},     {{"C-j"}, "13"},        {{"BSpace"}, "8"},      {{"C-h"}, "8"},
       {{"Escape"}, "27"},    {{"Tab"}, "9"},         {{"a"}, "97"},          {{"Y"}, "89"},
-      {{"-l", "é"}, "130"},  {{"-l", "½"}, "171"},   {{"-l", "€"}, ""},      {{"-l", "7"}, "55"},
+      {{"-l", "é"}, "130"},  {{"-l", "½"}, "171"},   {{"-l", "€"}, "0 255"},      {{"-l", "7"}, "55"},
   };
   std::vector<std::string> codes;
   for (const Case& c : table) {
@@ -167,17 +177,17 @@ TEST_F(ProbeInTmux, ThePointerFollowsTheMouseInsideItsLimits) {
   ExpectKeyLog("M: 312,32,0 240,16,0", 24);
   // The pointer's cell is (cell AND 0x77FF) XOR 0x7700: white on blue 0x1F
   // becomes black on brown 0x60.
-  ASSERT_TRUE(tmux.WaitFor([&] { return tmux.CellAt(3, 31).background == 3; }));
-  EXPECT_EQ(tmux.CellAt(3, 31).foreground, 0);
+  ASSERT_TRUE(tmux.WaitFor([&] { return tmux.CellAt(3, 31).background == kVga256[6]; }));
+  EXPECT_EQ(tmux.CellAt(3, 31).foreground, kVga256[0]);
   EXPECT_EQ(tmux.CellAt(3, 31).glyph, ".");
   const PaneCell old_place = tmux.CellAt(5, 40);
-  EXPECT_EQ(old_place.foreground, 15);
-  EXPECT_EQ(old_place.background, 4);
+  EXPECT_EQ(old_place.foreground, kVga256[15]);
+  EXPECT_EQ(old_place.background, kVga256[1]);
   tmux.SendMove(70, 20);  // beyond the limits: the nearest cell inside
   ExpectKeyLog("M: 312,32,0 240,16,0 312,32,0", 24);
-  ASSERT_TRUE(tmux.WaitFor([&] { return tmux.CellAt(5, 40).background == 3; }));
-  EXPECT_EQ(tmux.CellAt(3, 31).background, 4);
-  EXPECT_EQ(tmux.CellAt(5, 41).background, 4);
+  ASSERT_TRUE(tmux.WaitFor([&] { return tmux.CellAt(5, 40).background == kVga256[6]; }));
+  EXPECT_EQ(tmux.CellAt(3, 31).background, kVga256[1]);
+  EXPECT_EQ(tmux.CellAt(5, 41).background, kVga256[1]);
 }
 
 TEST_F(ProbeInTmux, TheStartUpContentShowsTheTerminalsOwnScreen) {

@@ -61,7 +61,7 @@ class GameInTmux : public ::testing::Test {
   // The pointer at the prompt: black on cyan (0x30) shown as white on red.
   bool PointerAt(int column, int row = 25) {
     const PaneCell cell = tmux.CellAt(row, column);
-    return cell.foreground == 7 && cell.background == 1;
+    return cell.foreground == kVga256[7] && cell.background == kVga256[4];
   }
 
   void MovePointerTo(int column, int row = 25) {
@@ -115,14 +115,14 @@ TEST_F(GameInTmux, ThePromptInTheColourScheme) {
     const PaneCell& cell = cells[24][static_cast<std::size_t>(column - 1)];
     EXPECT_EQ(cell.glyph, prompt.substr(static_cast<std::size_t>(k), 1)) << "column " << column;
     if (column == kYColumn) continue;  // the pointer, below
-    EXPECT_EQ(cell.foreground, 0) << "column " << column;  // black on cyan
-    EXPECT_EQ(cell.background, 6) << "column " << column;
+    EXPECT_EQ(cell.foreground, kVga256[0]) << "column " << column;  // black on cyan
+    EXPECT_EQ(cell.background, kVga256[3]) << "column " << column;
   }
   EXPECT_TRUE(PointerAt(kYColumn));
   // The unfinished game stays behind the prompt: the heading in cyan on black.
   const PaneCell heading = cells[0][std::string(tmux.Row(1)).find('T')];
-  EXPECT_EQ(heading.foreground, 6);
-  EXPECT_EQ(heading.background, 0);
+  EXPECT_EQ(heading.foreground, kVga256[3]);
+  EXPECT_EQ(heading.background, kVga256[0]);
   EXPECT_EQ(tmux.Display("#{alternate_on},#{mouse_all_flag}"), "1,1");
 }
 
@@ -261,7 +261,7 @@ TEST_F(GameInTmux, ASmallTerminalShowsTheSizeNoticeAndTheGameOnceLargeEnough) {
   StartGame("/Q", {}, 60, 20);
   ASSERT_TRUE(tmux.WaitFor([&] {
     for (const auto& line : tmux.Lines())
-      if (line.find("needs 80x25, has 60x20") != std::string::npos) return true;
+      if (line.find("this terminal is 60x20.") != std::string::npos) return true;
     return false;
   })) << Screen();
   // A key pressed meanwhile is not the game's: I would open the instructions.
@@ -276,7 +276,7 @@ TEST_F(GameInTmux, ASmallTerminalShowsTheSizeNoticeAndTheGameOnceLargeEnough) {
   ASSERT_TRUE(tmux.WaitFor([&] { return PointerAt(i_column + 2); })) << Screen();
   EXPECT_NE(tmux.Row(25).find(kMenu), std::string::npos);
   tmux.Resize(70, 25);
-  ASSERT_TRUE(tmux.WaitForText(12, "needs 80x25, has 70x25")) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(12, "this terminal is 70x25.")) << Screen();
   tmux.Resize(80, 25);
   WaitForMenu();
 }

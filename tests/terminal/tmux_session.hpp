@@ -9,6 +9,10 @@
 
 namespace tally::testing {
 
+// The colours a terminal of 256 colours shows for the PC colours 0-15: the
+// xterm-256 indices nearest to the VGA display's colours.
+inline constexpr int kVga256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+
 // One cell of the pane as tmux shows it. Colours are terminal colour
 // numbers (0-7 the normal ones, 8-15 the bright ones, up to 255), -1 the
 // terminal's default.

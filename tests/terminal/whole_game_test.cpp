@@ -27,8 +27,9 @@ constexpr const char* kTaken = "That position is already taken.";
 constexpr const char* kNamePrompt = "Your score is in the top 10.  Please enter your name: ";
 constexpr const char* kPlayAgain = "Play Again (Y/N)?";
 
-// Terminal colours of the PC colours the game uses (curses order).
-constexpr int kBlack = 0, kRed = 1, kBlue = 4, kCyan = 6, kWhite = 7, kBrightWhite = 15;
+// Terminal colours of the PC colours the game uses (tmux-256color: the VGA colours).
+constexpr int kBlack = kVga256[0], kRed = kVga256[4], kBlue = kVga256[1], kCyan = kVga256[3], kWhite = kVga256[7],
+              kBrightWhite = kVga256[15];
 
 // --- cards as the screen shows them -------------------------------------------
 
