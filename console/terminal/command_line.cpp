@@ -22,6 +22,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options_ended = true;
     } else if (argument == "--no-mouse") {
       line.no_mouse = true;
+    } else if (argument == "--coach") {
+      line.coach = true;
     } else if (line.action != CommandLine::Action::kPlay) {
       // The first of --help, --version and an unknown option has decided.
     } else if (argument == "--help") {

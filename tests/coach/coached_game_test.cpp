@@ -1,0 +1,180 @@
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "coach_fixture.hpp"
+
+namespace tally::testing {
+namespace {
+
+constexpr const char* kNotEntered = "Hints were used: this game is not entered.";
+constexpr const char* kSeeScores = "Press any key to see the high scores.";
+constexpr const char* kNamePrompt = "Your score is in the top 10.  Please enter your name: ";
+
+// The free position that comes first in 1, 8, 15, 22, 4, ... and is not `avoid`.
+int NextFree(const GameSoFar& game, int avoid = 0) {
+  for (int t = 0; t < 25; ++t) {
+    const int p = 7 * t % 25 + 1;
+    if (p != avoid && game.CardOn(p) == 0) return p;
+  }
+  return 0;
+}
+
+std::string ExpertLine(int expert, int player) {
+  std::string line = "The expert scores " + std::to_string(expert) + " with these cards";
+  const int d = expert - player;
+  if (d > 0) return line + ": " + std::to_string(d) + (d == 1 ? " point" : " points") + " more than you.";
+  if (d < 0) return line + ": you beat it by " + std::to_string(-d) + (d == -1 ? " point." : " points.");
+  return line + ", as you did.";
+}
+
+class CoachedGames : public CoachedGame {
+ protected:
+  // The checks of a hint on screen: the cell's frame highlighted and no
+  // other, the line on row 24, the prompt untouched on row 25.
+  void ExpectHintShown(const CoachHint& hint, const std::string& entry) {
+    for (int p = 1; p <= 25; ++p) {
+      if (game.CardOn(p) != 0) continue;
+      EXPECT_TRUE(FrameIn(p, p == hint.position ? ColourScheme.HighlightAttribute : ColourScheme.NormalAttribute))
+          << "position " << p;
+    }
+    EXPECT_EQ(Row(24), Centred(HintLine(hint)));
+    const int first = 40 - static_cast<int>(HintLine(hint).size() / 2);
+    ExpectCells(24, first, HintLine(hint), ColourScheme.HighlightAttribute);
+    EXPECT_EQ(M().AttrAt(24, 1), ColourScheme.NormalAttribute);
+    ExpectCells(25, 13, kPrompt, ColourScheme.HighlightAttribute);
+    EXPECT_EQ(M().Text(25, 68, 69), entry + std::string(2 - entry.size(), ' '));
+  }
+  void ExpectNoHint() {
+    for (int p = 1; p <= 25; ++p) {
+      if (game.CardOn(p) != 0) continue;
+      EXPECT_TRUE(FrameIn(p, ColourScheme.NormalAttribute)) << "position " << p;
+    }
+    EXPECT_EQ(Row(24), std::string(80, ' '));
+    for (int c = 1; c <= 80; ++c) EXPECT_EQ(M().AttrAt(24, c), ColourScheme.NormalAttribute);
+  }
+  void Place(int position, bool by_mouse) {
+    if (by_mouse) {
+      int column = 0, row = 0;
+      CellCorner(position, column, row);
+      M().Click(column + 2, row + 1);
+    } else {
+      M().Keys(std::to_string(position) + "\r");
+    }
+    game.placed.push_back(position);
+  }
+};
+
+// Hints on four turns by the keyboard: the mark and the line, the hint
+// between two digits, the mark gone after the card is placed (on the
+// hinted cell and beside it); then the expert's total and the refusal.
+TEST_F(CoachedGames, HintsByKeyboardAndTheRefusalOfAHintedGame) {
+  BootCoached(false, 1989);
+  M().Key('a');
+  const std::set<int> hint_turns = {0, 1, 12, 24};
+  int stage = 0;  // within a turn: 0 ask, 1 check the hint, 2 check the digit kept
+  CoachHint hint;
+  int hints_checked = 0, player_total = 0;
+  bool refused = false;
+  keyboard->on_wait = [&] {
+    const int turn = static_cast<int>(game.placed.size());
+    if (turn < 25) {
+      if (!hint_turns.count(turn)) {
+        if (turn > 0 && hint_turns.count(turn - 1)) ExpectNoHint();
+        Place(NextFree(game), false);
+        return;
+      }
+      if (stage == 0) {
+        if (turn > 0 && hint_turns.count(turn - 1)) ExpectNoHint();
+        M().Key('h');
+        stage = 1;
+      } else if (stage == 1) {
+        hint = EngineHint("A");
+        ExpectHintShown(hint, "");
+        EXPECT_EQ(M().CursorRowNow(), 25);
+        EXPECT_EQ(M().CursorColumnNow(), 68);
+        EXPECT_TRUE(M().CursorShown());
+        ++hints_checked;
+        if (turn == 1) {
+          M().Keys("1H");  // a digit, then the hint again: the digit stays
+          stage = 2;
+        } else {
+          // Beside the hint on turn 0, on it otherwise.
+          Place(turn == 0 ? NextFree(game, hint.position) : hint.position, false);
+          stage = 0;
+        }
+      } else {
+        ExpectHintShown(hint, "1");
+        EXPECT_EQ(M().CursorColumnNow(), 69);
+        M().Key('\b');
+        Place(hint.position, false);
+        stage = 0;
+      }
+      return;
+    }
+    // The scored screen and the step after it.
+    if (Row(25) == Centred(kSeeScores)) {
+      player_total = std::stoi(M().Text(22, 34, 36));
+      EXPECT_EQ(Row(24), Centred(ExpertLine(EngineTotal("A"), player_total)));
+      refused = true;
+      M().Key(' ');
+    } else {
+      M().Key('n');
+    }
+  };
+  EXPECT_TRUE(RunCycle());
+  EXPECT_EQ(hints_checked, 4);
+  EXPECT_TRUE(refused);
+  // The refusal was on row 25 during the pause, and nothing was saved.
+  EXPECT_NE(std::find(keyboard->paused_rows.begin(), keyboard->paused_rows.end(), Centred(kNotEntered)),
+            keyboard->paused_rows.end());
+  EXPECT_EQ(M().Files()["tmosaics.sca"].bytes, "");
+  EXPECT_EQ(Rejections(), 0);
+}
+
+// By mouse: the label on the Table's frame and the hint's own text answer
+// a click, and so does the key H; the card goes on the hinted cell.
+TEST_F(CoachedGames, HintsByMouse) {
+  BootCoached(true, 4242);
+  M().Click(64, 25);  // English play
+  int stage = 0;
+  CoachHint hint;
+  int hints_checked = 0;
+  keyboard->on_wait = [&] {
+    const int turn = static_cast<int>(game.placed.size());
+    if (turn >= 25) {
+      M().Key(Row(25) == Centred("Play Again (Y/N)?") ? 'n' : ' ');
+      return;
+    }
+    if (turn % 6 != 3) {
+      Place(NextFree(game), true);
+      return;
+    }
+    if (stage == 0) {
+      ExpectCells(23, 66, "[ Hint (H) ]", ColourScheme.NormalAttribute);
+      M().Click(66 + turn % 12, 23);  // the label
+      stage = 1;
+    } else if (stage == 1) {
+      hint = EngineHint("E");
+      ExpectHintShown(hint, "");  // a click on the label prints no position
+      ++hints_checked;
+      const int first = 40 - static_cast<int>(HintLine(hint).size() / 2);
+      M().Click(std::max(first, 45) + 2, 24);  // the hint's text
+      stage = 2;
+    } else if (stage == 2) {
+      ExpectHintShown(hint, "");
+      M().Key('H');
+      stage = 3;
+    } else {
+      ExpectHintShown(hint, "");
+      Place(hint.position, true);
+      stage = 0;
+    }
+  };
+  EXPECT_TRUE(RunCycle());
+  EXPECT_EQ(hints_checked, 4);  // turns 3, 9, 15 and 21
+  EXPECT_EQ(Rejections(), 0);
+}
+
+}  // namespace
+}  // namespace tally::testing
