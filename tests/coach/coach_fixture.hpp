@@ -49,14 +49,20 @@ class SteppedKeyboard final : public KeyboardDevice {
   std::uint8_t TakeKey() override { return machine_.TakeKey(); }
   void AwaitInput(double seconds) override {
     if (seconds >= 0) paused_rows.push_back(machine_.Text(25));
-    if (seconds < 0 && machine_.ScriptDone() && !machine_.KeyWaiting() && on_wait) on_wait();
+    if (seconds < 0 && machine_.ScriptDone() && !machine_.KeyWaiting() && on_wait) {
+      // A game that never ends would otherwise be answered for ever.
+      if (++answers_ > kMostAnswers) throw ScriptExhausted();
+      on_wait();
+    }
     machine_.AwaitInput(seconds);
   }
   std::function<void()> on_wait;
   std::vector<std::string> paused_rows;
 
  private:
+  static constexpr int kMostAnswers = 400;
   HeadlessPlatform& machine_;
+  int answers_ = 0;
 };
 
 class CoachedGame : public FlowGame {

@@ -176,5 +176,103 @@ TEST_F(CoachedGames, HintsByMouse) {
   EXPECT_EQ(Rejections(), 0);
 }
 
+// A coached game without hints qualifies as usual: the expert's line on
+// row 24 above the name prompt, the entry saved. With the drive not ready
+// at first, the warning has row 24 to itself.
+TEST_F(CoachedGames, WithoutHintsTheGameQualifies) {
+  for (const bool drive_ready : {true, false}) {
+    SCOPED_TRACE(drive_ready ? "drive ready" : "drive not ready at first");
+    BootCoached(false, 77);
+    M().Files()["tmosaics.sca"] = {"", 0};
+    M().directory_writable = drive_ready;
+    M().Key('a');
+    int player_total = -1;
+    bool warned = false;
+    keyboard->on_wait = [&] {
+      if (game.placed.size() < 25) {
+        Place(NextFree(game), false);
+        return;
+      }
+      if (M().Text(25, 1, static_cast<int>(std::string(kNamePrompt).size())) == kNamePrompt) {
+        player_total = std::stoi(M().Text(22, 34, 36));
+        EXPECT_EQ(Row(24), Centred(ExpertLine(EngineTotal("A"), player_total)));
+        M().Keys("Ann\r");
+      } else if (Row(25).find("Press any key to retry") != std::string::npos) {
+        // Nothing of the expert's line is left beside the warning.
+        EXPECT_EQ(Row(24), std::string(28, ' ') + "The drive is not ready!" + std::string(29, ' '));
+        warned = true;
+        M().directory_writable = true;
+        M().Key(' ');
+      } else {
+        EXPECT_EQ(Row(25), Centred("Play Again (Y/N)?"));
+        M().Key('n');
+      }
+    };
+    EXPECT_TRUE(RunCycle());
+    EXPECT_EQ(warned, !drive_ready);
+    ASSERT_GE(player_total, 0);
+    EXPECT_NE(M().Files()["tmosaics.sca"].bytes.find("\"Ann\",\"12-21-1989\"," + std::to_string(player_total)),
+              std::string::npos)
+        << M().Files()["tmosaics.sca"].bytes;
+  }
+}
+
+// Without a coach, and in a game the coach cannot coach (no values for its
+// points table), the screens are the game's own: H is a key like any other,
+// there is no label, no note, no line on row 24, and the high-score step
+// is as always.
+TEST_F(CoachedGames, UncoachedGamesLookAsAlways) {
+  struct Case {
+    const char* name;
+    bool install;
+    std::set<std::string> systems;
+  };
+  for (const Case& c : {Case{"no coach", false, {"A", "E"}}, Case{"no English values", true, {"A"}}}) {
+    SCOPED_TRACE(c.name);
+    BootCoached(false, 1989, c.systems, c.install);
+    game.system = "E";
+    bool title_checked = false;
+    int turns_checked = 0;
+    const std::string entry;
+    keyboard->on_wait = [&] {
+      if (!title_checked) {
+        // The title screen: the note says why English games go uncoached.
+        EXPECT_EQ(Row(14), c.install ? Centred("The coach is here.") : std::string(80, ' '));
+        title_checked = true;
+        M().Key('e');
+        return;
+      }
+      const std::size_t turn = game.placed.size();
+      if (turn < 25) {
+        EXPECT_TRUE(SameScreen(M(), PlayScreenModel(ColourScheme, game, entry))) << "turn " << turn;
+        ++turns_checked;
+        const int p = NextFree(game);
+        const std::string number = std::to_string(p);
+        // Every fifth turn an H, before the number or between its digits.
+        if (turn % 5 == 2) M().Keys(number.size() == 1 ? "H" + number : number.substr(0, 1) + "H" + number.substr(1));
+        else M().Keys(number);
+        M().Key('\r');
+        game.placed.push_back(p);
+        return;
+      }
+      if (M().Text(25, 1, static_cast<int>(std::string(kNamePrompt).size())) == kNamePrompt) {
+        ExpectedScreen e = PlayScreenModel(ColourScheme, game, "");
+        AddScoredBox(e, ColourScheme, "E", ExpectedTable());
+        for (int row = 1; row <= 24; ++row)
+          for (int column = 1; column <= 80; ++column) {
+            EXPECT_EQ(M().CharAt(row, column), e.CharAt(row, column)) << row << "," << column;
+            EXPECT_EQ(M().AttrAt(row, column), e.AttrAt(row, column)) << row << "," << column;
+          }
+        M().Keys("Bo\r");
+      } else {
+        M().Key('n');
+      }
+    };
+    EXPECT_TRUE(RunCycle());
+    EXPECT_EQ(turns_checked, 25);
+    EXPECT_EQ(Rejections(), 5);  // each H
+  }
+}
+
 }  // namespace
 }  // namespace tally::testing
