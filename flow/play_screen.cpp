@@ -138,11 +138,15 @@ std::string ReadPosition() {
 
   PlaceCursor(25, 68, 1);
   std::string entry;
+  char previous = 1;
   for (;;) {
     const char key = UpperCaseKey(WaitKey());
     if (key == kEscKey || key == 'Q') return std::string(1, key);
-    if (key == 'H' && Coaching()) {
-      // The hint between digits: what has been typed stays.
+    // The hint between digits: what has been typed stays. (The scan code
+    // of the up arrow, which is also an H, is no hint.)
+    const bool scan_code = previous == 0;
+    previous = key;
+    if (key == 'H' && Coaching() && !scan_code) {
       ShowHint();
       continue;
     }

@@ -96,7 +96,9 @@ TEST_F(CoachedGames, HintsByKeyboardAndTheRefusalOfAHintedGame) {
         EXPECT_TRUE(M().CursorShown());
         ++hints_checked;
         if (turn == 1) {
-          M().Keys("1H");  // a digit, then the hint again: the digit stays
+          // A digit, the up arrow (its scan code is an H, and no hint: it
+          // is refused), then the hint again: the digit stays.
+          M().Key('1').ExtendedKey('H').Key('H');
           stage = 2;
         } else {
           // Beside the hint on turn 0, on it otherwise.
@@ -129,7 +131,7 @@ TEST_F(CoachedGames, HintsByKeyboardAndTheRefusalOfAHintedGame) {
   EXPECT_NE(std::find(keyboard->paused_rows.begin(), keyboard->paused_rows.end(), Centred(kNotEntered)),
             keyboard->paused_rows.end());
   EXPECT_EQ(M().Files()["tmosaics.sca"].bytes, "");
-  EXPECT_EQ(Rejections(), 0);
+  EXPECT_EQ(Rejections(), 2);  // the up arrow's two characters
 }
 
 // By mouse: the label on the Table's frame and the hint's own text answer
