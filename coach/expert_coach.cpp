@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "strategy/line_description.hpp"
+
 namespace tally::coach {
 
 std::uint64_t HintSeed(const TableArray& table, Card card) {
@@ -127,6 +129,7 @@ void ExpertCoach::Work() {
       CoachHint hint;
       hint.position = estimates.front().position;
       hint.expected_total = static_cast<int>(std::lround(estimates.front().expected));
+      hint.why = strategy::DescribePlacement(board, card, hint.position);
       guard.lock();
       if (game == game_ && turn == turn_) hint_ = hint;
     } else {

@@ -16,6 +16,7 @@
 #include "console/program_end.hpp"
 #include "flow/coach.hpp"
 #include "flow/flow_screens.hpp"
+#include "strategy/line_description.hpp"
 #include "strategy/points.hpp"
 #include "strategy/simulation.hpp"
 
@@ -130,7 +131,8 @@ class CoachedGame : public FlowGame {
     const auto expert = strategy::MakeExpertStrategy(SmallModel(system), settings);
     strategy::FastRandom random(coach::HintSeed(table, TopCard()));
     const auto best = expert->Advise(board, TopCard(), random).front();
-    return CoachHint{best.position, static_cast<int>(std::lround(best.expected)), ""};
+    return CoachHint{best.position, static_cast<int>(std::lround(best.expected)),
+                     strategy::DescribePlacement(board, TopCard(), best.position)};
   }
 
   // What the expert scores with the test's 25 cards, the engine run
@@ -165,9 +167,13 @@ class CoachedGame : public FlowGame {
     row.replace(static_cast<std::size_t>(first - 1), text.size(), text);
     return row;
   }
+  // The hint's line: where, the total expected, and why when there is
+  // something to say and room for it on the row.
   static std::string HintLine(const CoachHint& hint) {
-    return "Hint: position " + std::to_string(hint.position) + ", expected total " +
-           std::to_string(hint.expected_total);
+    const std::string line = "Hint: position " + std::to_string(hint.position) + ", expected total " +
+                             std::to_string(hint.expected_total);
+    const std::string why = hint.why.empty() ? "" : " (" + hint.why + ")";
+    return line.size() + why.size() <= 78 ? line + why : line;
   }
 
   std::unique_ptr<SteppedKeyboard> keyboard;

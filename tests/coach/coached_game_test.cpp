@@ -74,7 +74,7 @@ TEST_F(CoachedGames, HintsByKeyboardAndTheRefusalOfAHintedGame) {
   const std::set<int> hint_turns = {0, 1, 12, 24};
   int stage = 0;  // within a turn: 0 ask, 1 check the hint, 2 check the digit kept
   CoachHint hint;
-  int hints_checked = 0, player_total = 0;
+  int hints_checked = 0, hints_with_why = 0, player_total = 0;
   bool refused = false;
   keyboard->on_wait = [&] {
     const int turn = static_cast<int>(game.placed.size());
@@ -91,6 +91,7 @@ TEST_F(CoachedGames, HintsByKeyboardAndTheRefusalOfAHintedGame) {
       } else if (stage == 1) {
         hint = EngineHint("A");
         ExpectHintShown(hint, "");
+        if (!hint.why.empty()) ++hints_with_why;
         EXPECT_EQ(M().CursorRowNow(), 25);
         EXPECT_EQ(M().CursorColumnNow(), 68);
         EXPECT_TRUE(M().CursorShown());
@@ -126,6 +127,7 @@ TEST_F(CoachedGames, HintsByKeyboardAndTheRefusalOfAHintedGame) {
   };
   EXPECT_TRUE(RunCycle());
   EXPECT_EQ(hints_checked, 4);
+  EXPECT_GT(hints_with_why, 0) << "no hint said why";
   EXPECT_TRUE(refused);
   // The refusal was on row 25 during the pause, and nothing was saved.
   EXPECT_NE(std::find(keyboard->paused_rows.begin(), keyboard->paused_rows.end(), Centred(kNotEntered)),

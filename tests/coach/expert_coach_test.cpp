@@ -79,6 +79,7 @@ TEST(ExpertCoach, TheHintIsForTheLatestCard) {
   const auto best = strategy::MakeExpertStrategy(SmallModel("A"), settings)->Advise(board, 14, random).front();
   EXPECT_EQ(hint->position, best.position);
   EXPECT_EQ(hint->expected_total, static_cast<int>(std::lround(best.expected)));
+  EXPECT_EQ(hint->why, strategy::DescribePlacement(board, 14, best.position));
   EXPECT_NE(hint->position, 13);
 
   // A new card takes the old answer away until the new one is there.
