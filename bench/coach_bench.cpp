@@ -5,9 +5,11 @@
 // hint takes to appear after H, and how long the scored screen waits for
 // the expert's total.
 //
-// Two players: one who asks for a hint the instant each card shows and
-// places the card there at once (the worst case for the coach), and one who
-// looks at each card for a fifth of a second first.
+// Three players: one who asks for a hint the instant each card shows and
+// places the card there at once (the worst case for a hint), one who looks
+// at each card for a fifth of a second first, and one who never asks and
+// places every card the instant it shows (the worst case for the expert's
+// own play, which then has all 25 cards to play at the end).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -35,7 +37,8 @@ double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::
 // works while the game waits, as it does on a terminal.
 class TimedDevices final : public tally::KeyboardDevice, public tally::ClockDevice {
  public:
-  TimedDevices(tally::HeadlessPlatform& machine, double think_seconds) : machine_(machine), think_(think_seconds) {}
+  TimedDevices(tally::HeadlessPlatform& machine, double think_seconds, bool hints)
+      : machine_(machine), think_(think_seconds), hints_(hints) {}
 
   bool KeyWaiting() override { return machine_.KeyWaiting(); }
   std::uint8_t TakeKey() override { return machine_.TakeKey(); }
@@ -89,7 +92,15 @@ class TimedDevices final : public tally::KeyboardDevice, public tally::ClockDevi
     } else if (row25.find("Where do you want") != std::string::npos) {
       const std::string row24 = machine_.Text(24);
       const auto at = row24.find("Hint: position ");
-      if (at == std::string::npos || placed != placed_) {
+      if (!hints_) {
+        int free = 1;
+        while (tally::TableSlots[static_cast<std::size_t>(free)] != 0) ++free;
+        machine_.Keys(std::to_string(free) + "\r");
+        if (placed == 24) {
+          cards_in_ = true;
+          asked_at_ = Clock::now();
+        }
+      } else if (at == std::string::npos || placed != placed_) {
         if (think_ > 0) std::this_thread::sleep_for(std::chrono::duration<double>(think_));
         placed_ = placed;
         hint_asked_ = true;
@@ -112,6 +123,7 @@ class TimedDevices final : public tally::KeyboardDevice, public tally::ClockDevi
 
   tally::HeadlessPlatform& machine_;
   double think_;
+  bool hints_;
   Clock::time_point left_ = Clock::now();
   Clock::time_point asked_at_ = Clock::now();
   bool hint_asked_ = false;
@@ -121,6 +133,7 @@ class TimedDevices final : public tally::KeyboardDevice, public tally::ClockDevi
 
 void CoachedGame(benchmark::State& state) {
   const double think = static_cast<double>(state.range(0)) / 1000.0;
+  const bool hints = state.range(1) != 0;
   tally::coach::CoachSetUp coach = tally::coach::SetUpCoach();
   if (!coach.coach) {
     state.SkipWithError(("no coach: " + coach.message).c_str());
@@ -130,7 +143,7 @@ void CoachedGame(benchmark::State& state) {
   std::uint64_t seed = 1;
   for (auto _ : state) {
     tally::HeadlessPlatform machine;
-    TimedDevices timed(machine, think);
+    TimedDevices timed(machine, think, hints);
     tally::Platform devices = machine.Devices();
     devices.keyboard = &timed;
     devices.clock = &timed;
@@ -151,7 +164,9 @@ void CoachedGame(benchmark::State& state) {
   state.counters["longest_hint_ms"] = hint * 1000;
   state.counters["expert_wait_ms"] = expert * 1000;
 }
-BENCHMARK(CoachedGame)->Arg(0)->Arg(200)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+// Arguments: the player's thinking time per card in ms, and whether H is
+// pressed every turn.
+BENCHMARK(CoachedGame)->Args({0, 1})->Args({200, 1})->Args({0, 0})->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
