@@ -164,6 +164,18 @@ void CoachedGame(benchmark::State& state) {
   state.counters["longest_hint_ms"] = hint * 1000;
   state.counters["expert_wait_ms"] = expert * 1000;
 }
+// From nothing to a coach ready for both tables: the stored values read
+// and checked, the thread started. `tmosaics --coach` does this before it
+// takes the terminal.
+void CoachSetUp(benchmark::State& state) {
+  for (auto _ : state) {
+    tally::coach::CoachSetUp coach = tally::coach::SetUpCoach();
+    if (!coach.coach) state.SkipWithError(("no coach: " + coach.message).c_str());
+    benchmark::DoNotOptimize(coach);
+  }
+}
+BENCHMARK(CoachSetUp)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Arguments: the player's thinking time per card in ms, and whether H is
 // pressed every turn.
 BENCHMARK(CoachedGame)->Args({0, 1})->Args({200, 1})->Args({0, 0})->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <set>
 #include <string>
@@ -180,6 +182,29 @@ TEST_F(CoachInTerminal, AHintedGameByMouse) {
   Settled([](const PaneCells& c) { return RowHas(c, 25, kPlayAgain); }, "the play-again prompt");
   tmux.SendKeys({"n"});
   EXPECT_TRUE(tmux.WaitForText(1, "[exit 0]")) << Dump(tmux.Capture());
+}
+
+// With the values missing the title says so, the error output says which
+// file and why, and the game is the game without the coach: no label, and H
+// refused.
+TEST_F(CoachInTerminal, WithTheValuesMissingTheGameRunsWithoutTheCoach) {
+  StartGame("--coach /Q", false, {"TMOSAICS_COACH_VALUES=" + tmux.Directory() + "/nowhere"});
+  const PaneCells title = Settled([](const PaneCells& c) { return RowHas(c, 25, kMenu); }, "the menu", 5);
+  EXPECT_EQ(Glyphs(title, 14, 1, 80).find("The coach has no stored values: the game runs without it."), 11u)
+      << Dump(title);
+  tmux.SendKeys({"a"});
+  PaneCells turn = Settled([](const PaneCells& c) { return RowHas(c, 25, kPlacement); }, "the first turn");
+  EXPECT_EQ(Glyphs(turn, 23, 41, 80).find("Hint"), std::string::npos) << Dump(turn);
+  tmux.SendKeys({"h"});
+  turn = Settled([](const PaneCells& c) { return RowHas(c, 25, kPlacement); }, "the turn after H");
+  EXPECT_EQ(Glyphs(turn, 24, 1, 80), std::string(80, ' '));
+  tmux.SendKeys({"q", "n"});
+  EXPECT_TRUE(tmux.WaitForText(1, "[exit 0]")) << Dump(tmux.Capture());
+  std::ifstream file(tmux.Directory() + "/errors");
+  const std::string errors((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(errors.rfind("tmosaics: --coach: ", 0), 0u) << errors;
+  EXPECT_NE(errors.find(tmux.Directory() + "/nowhere/american.tmv"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("The game runs without the coach."), std::string::npos) << errors;
 }
 
 }  // namespace
