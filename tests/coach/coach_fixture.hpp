@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "coach/expert_coach.hpp"
@@ -19,25 +20,22 @@
 #include "strategy/line_description.hpp"
 #include "strategy/points.hpp"
 #include "strategy/simulation.hpp"
+#include "strategy/value_file.hpp"
 #include "support/stepped_keyboard.hpp"
 
 namespace tally::testing {
 
-// A small model, learned once per test program (a fraction of a second):
-// the coach's answers are checked against the engine with the same values,
-// so their strength does not matter here.
-inline const strategy::ValueModel& SmallModel(const std::string& system) {
-  static const auto learn = [](const strategy::PointsTable& points) {
-    strategy::TrainingPlan plan;
-    plan.random_games = 2000;
-    plan.games = 3000;
-    plan.learners = 1;
-    plan.trial_games = 50;
-    plan.threads = 1;
-    return strategy::TrainValueModel(points, plan);
+// The expert's stored values, read once per test program: the coach's
+// answers are checked against the engine run directly with the same values.
+inline const strategy::ValueModel& StoredModel(const std::string& system) {
+  static const auto load = [](const strategy::PointsTable& points) {
+    std::string why_not;
+    auto model = strategy::LoadStoredValues(points, &why_not);
+    if (!model) throw std::runtime_error("the tests need the stored values: " + why_not);
+    return *model;
   };
-  static const strategy::ValueModel american = learn(strategy::AmericanPoints());
-  static const strategy::ValueModel english = learn(strategy::EnglishPoints());
+  static const strategy::ValueModel american = load(strategy::AmericanPoints());
+  static const strategy::ValueModel english = load(strategy::EnglishPoints());
   return system == "E" ? english : american;
 }
 
@@ -71,8 +69,8 @@ class CoachedGame : public FlowGame {
     settings.hint_budget_ms = kHintBudgetMs;
     settings.play_budget_ms = kPlayBudgetMs;
     std::optional<strategy::ValueModel> american, english;
-    if (systems.count("A")) american = SmallModel("A");
-    if (systems.count("E")) english = SmallModel("E");
+    if (systems.count("A")) american = StoredModel("A");
+    if (systems.count("E")) english = StoredModel("E");
     coach = std::make_unique<coach::ExpertCoach>(std::move(american), std::move(english), settings);
     InstallCoach(install ? coach.get() : nullptr, install ? "The coach is here." : "");
   }
@@ -103,7 +101,7 @@ class CoachedGame : public FlowGame {
     board.See(TopCard());
     strategy::ExpertSettings settings;
     settings.budget_ms = kHintBudgetMs / 4;
-    const auto expert = strategy::MakeExpertStrategy(SmallModel(system), settings);
+    const auto expert = strategy::MakeExpertStrategy(StoredModel(system), settings);
     strategy::FastRandom random(coach::HintSeed(table, TopCard()));
     const auto best = expert->Advise(board, TopCard(), random).front();
     return CoachHint{best.position, static_cast<int>(std::lround(best.expected)),
@@ -117,9 +115,9 @@ class CoachedGame : public FlowGame {
     for (std::size_t t = 0; t < 25; ++t) deal[t] = game.dealt[25 - t];
     strategy::ExpertSettings settings;
     settings.budget_ms = kPlayBudgetMs;
-    const auto expert = strategy::MakeExpertStrategy(SmallModel(system), settings);
+    const auto expert = strategy::MakeExpertStrategy(StoredModel(system), settings);
     strategy::FastRandom random(coach::ExpertCoachSettings{}.play_seed);
-    return strategy::PlayDeal(*expert, deal, SmallModel(system).Points(), random).score;
+    return strategy::PlayDeal(*expert, deal, StoredModel(system).Points(), random).score;
   }
 
   // Whether the frame of a free cell is drawn all in the attribute.

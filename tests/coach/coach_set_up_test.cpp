@@ -28,7 +28,7 @@ TEST(CoachSetUp, SaysWhatIsMissingAndCoachesTheRest) {
     const auto load = [&](const strategy::PointsTable& points, std::string* why_not) -> std::optional<strategy::ValueModel> {
       ++loads;
       const bool american = points == strategy::AmericanPoints();
-      if (american ? c.american : c.english) return SmallModel(american ? "A" : "E");
+      if (american ? c.american : c.english) return StoredModel(american ? "A" : "E");
       *why_not = american ? "No American values here." : "No English values here.";
       return std::nullopt;
     };

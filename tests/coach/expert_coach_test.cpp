@@ -17,7 +17,7 @@ coach::ExpertCoachSettings SmallBudgets() {
 int EngineTotal(const strategy::Deal& deal) {
   strategy::ExpertSettings settings;
   settings.budget_ms = 1;
-  const auto expert = strategy::MakeExpertStrategy(SmallModel("A"), settings);
+  const auto expert = strategy::MakeExpertStrategy(StoredModel("A"), settings);
   strategy::FastRandom random(coach::ExpertCoachSettings{}.play_seed);
   return strategy::PlayDeal(*expert, deal, strategy::AmericanPoints(), random).score;
 }
@@ -32,7 +32,7 @@ void ShowCards(coach::ExpertCoach& c, const strategy::Deal& deal, int cards, Tab
 }
 
 TEST(ExpertCoach, TheExpertsTotalComesAfterTheLastCardAndBelongsToItsGame) {
-  coach::ExpertCoach c(SmallModel("A"), std::nullopt, SmallBudgets());
+  coach::ExpertCoach c(StoredModel("A"), std::nullopt, SmallBudgets());
   EXPECT_TRUE(c.Coaches("A"));
   EXPECT_FALSE(c.Coaches("E"));
   const strategy::Deal first = strategy::DealGame(1, 1), second = strategy::DealGame(1, 2);
@@ -60,7 +60,7 @@ TEST(ExpertCoach, TheExpertsTotalComesAfterTheLastCardAndBelongsToItsGame) {
 }
 
 TEST(ExpertCoach, TheHintIsForTheLatestCard) {
-  coach::ExpertCoach c(SmallModel("A"), SmallModel("E"), SmallBudgets());
+  coach::ExpertCoach c(StoredModel("A"), StoredModel("E"), SmallBudgets());
   c.NewGame("A");
   TableArray table{};
   table[13] = 1;  // the two of hearts in the middle
@@ -76,7 +76,7 @@ TEST(ExpertCoach, TheHintIsForTheLatestCard) {
   strategy::ExpertSettings settings;
   settings.budget_ms = 2.0 / 4;
   strategy::FastRandom random(coach::HintSeed(table, 14));
-  const auto best = strategy::MakeExpertStrategy(SmallModel("A"), settings)->Advise(board, 14, random).front();
+  const auto best = strategy::MakeExpertStrategy(StoredModel("A"), settings)->Advise(board, 14, random).front();
   EXPECT_EQ(hint->position, best.position);
   EXPECT_EQ(hint->expected_total, static_cast<int>(std::lround(best.expected)));
   EXPECT_EQ(hint->why, strategy::DescribePlacement(board, 14, best.position));
