@@ -92,14 +92,19 @@ void ExpertCoach::NewCard(const TableArray& table, Card card) {
   wake_.notify_all();
 }
 
+// Both answers wait a few milliseconds for the thread when it is about to
+// give them, so that a game asking again and again does not spin.
 std::optional<CoachHint> ExpertCoach::Hint() {
-  std::lock_guard<std::mutex> guard(lock_);
+  std::unique_lock<std::mutex> guard(lock_);
+  idle_.wait_for(guard, kLongestAnswer, [&] { return hint_.has_value() || turn_ == 0; });
   return hint_;
 }
 
 std::optional<int> ExpertCoach::ExpertTotal() {
-  std::lock_guard<std::mutex> guard(lock_);
-  if (expert_ == nullptr || cards_played_ < 25) return std::nullopt;
+  std::unique_lock<std::mutex> guard(lock_);
+  if (expert_ == nullptr || cards_shown_ < 25) return std::nullopt;
+  idle_.wait_for(guard, kLongestAnswer, [&] { return cards_played_ == 25; });
+  if (cards_played_ < 25) return std::nullopt;
   return strategy::TableScore(board_, expert_->points);
 }
 

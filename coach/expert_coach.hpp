@@ -3,6 +3,7 @@
 // waits for the player, so that the game never waits for the engine.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,9 @@ class ExpertCoach final : public Coach {
   ~ExpertCoach() override;
   ExpertCoach(const ExpertCoach&) = delete;
   ExpertCoach& operator=(const ExpertCoach&) = delete;
+
+  // Hint and ExpertTotal wait at most this long for an answer on its way.
+  static constexpr std::chrono::milliseconds kLongestAnswer{10};
 
   bool Coaches(const std::string& system) const override;
   void NewGame(const std::string& system) override;

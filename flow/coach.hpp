@@ -19,9 +19,10 @@ struct CoachHint {
   std::string why;         // a few words ("row 3: flush draw in hearts"); may be empty
 };
 
-// What a coach does for the game. Every call returns at once: the thinking
-// happens while the game waits for the player, and the game asks again
-// until the answer is there.
+// What a coach does for the game. Every call returns at once, or within a
+// few milliseconds: the thinking happens while the game waits for the
+// player, and the game asks again, in short steps of its own waits, until
+// the answer is there.
 class Coach {
  public:
   virtual ~Coach() = default;

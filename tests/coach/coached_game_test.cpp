@@ -215,7 +215,10 @@ TEST_F(CoachedGames, WithoutHintsTheGameQualifies) {
     EXPECT_TRUE(RunCycle());
     EXPECT_EQ(warned, !drive_ready);
     ASSERT_GE(player_total, 0);
-    EXPECT_NE(M().Files()["tmosaics.sca"].bytes.find("\"Ann\",\"12-21-1989\"," + std::to_string(player_total)),
+    const LocalDate today = M().Today();
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d-%02d-%04d", today.month, today.day, today.year);
+    EXPECT_NE(M().Files()["tmosaics.sca"].bytes.find("\"Ann\",\"" + std::string(date) + "\"," + std::to_string(player_total)),
               std::string::npos)
         << M().Files()["tmosaics.sca"].bytes;
   }
