@@ -58,6 +58,8 @@ std::string UsageText() {
          "  TMOSAICS_NO_MOUSE     any non-empty value: no mouse, as --no-mouse\n"
          "  TMOSAICS_OWN_PALETTE  any non-empty value: the terminal's own sixteen colours\n"
          "                        rather than the 256-colour ones nearest to the VGA's\n"
+         "  TMOSAICS_COACH_VALUES with --coach: a directory holding american.tmv and\n"
+         "                        english.tmv, read in place of the stored values\n"
          "  NO_COLOR              any non-empty value: monochrome colours\n"
          "  SDL_AUDIODRIVER       the audio driver SDL2 should use\n"
          "\n"

@@ -23,7 +23,8 @@ constexpr const char* kLabel = "[ Hint (H) ]";
 constexpr const char* kNotEntered = "Hints were used: this game is not entered.";
 constexpr const char* kSeeScores = "Press any key to see the high scores.";
 constexpr const char* kPlayAgain = "Play Again (Y/N)?";
-constexpr int kBlack = 0, kBlue = 4, kCyan = 6;
+// Terminal colours of the PC colours (tmux-256color: the VGA colours).
+constexpr int kBlack = kVga256[0], kBlue = kVga256[1], kCyan = kVga256[3];
 
 int CellColumn(int position) { return 45 + 7 * ((position - 1) % 5); }
 int CellRow(int position) { return 3 + 4 * ((position - 1) / 5); }

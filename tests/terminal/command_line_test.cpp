@@ -54,8 +54,9 @@ TEST(CommandLine, TheTailAndTheLongOptions) {
 
 TEST(CommandLine, TheTextsNameWhatThePlayerNeeds) {
   const std::string usage = UsageText();
-  for (const char* name : {"/Q", "/M", "--no-mouse", "--coach", "--help", "--version", "TMOSAICS_DIR", "TMOSAICS_NO_MOUSE",
-                           "TMOSAICS_OWN_PALETTE", "NO_COLOR", "tmosaics.sca", "tmosaics.sce", "LIKE-WOW.MAN", "Esc"})
+  for (const char* name : {"/Q", "/M", "--no-mouse", "--coach", "--help", "--version", "TMOSAICS_DIR",
+                           "TMOSAICS_NO_MOUSE", "TMOSAICS_OWN_PALETTE", "TMOSAICS_COACH_VALUES", "NO_COLOR",
+                           "tmosaics.sca", "tmosaics.sce", "LIKE-WOW.MAN", "Esc"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   std::size_t start = 0;
   while (start < usage.size()) {
