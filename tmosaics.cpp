@@ -14,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "coach/coach_set_up.hpp"
+
 #include "console/console_operations.hpp"
 #include "console/posix_files.hpp"
 #include "console/program_end.hpp"
 #include "console/terminal/command_line.hpp"
 #include "console/terminal/terminal_platform.hpp"
+#include "flow/coach.hpp"
 #include "flow/game_cycle.hpp"
 #include "flow/start_up.hpp"
 
@@ -55,11 +58,17 @@ int main(int argc, char** argv) {
     }
   }
 
+  tally::coach::CoachSetUp coach;  // outlives the game; its thread ends with it
   tally::TerminalPlatform terminal(line.tail);
   if (line.no_mouse) terminal.RefuseMouse();
   std::string failure;
   int status = 0;
   try {
+    if (line.coach) {
+      coach = tally::coach::SetUpCoach();
+      if (!coach.message.empty()) std::fprintf(stderr, "tmosaics: %s\n", coach.message.c_str());
+      tally::InstallCoach(coach.coach.get(), coach.note);
+    }
     terminal.Open();
     tally::InstallPlatform(terminal.Devices(&files));
     tally::StartUp();

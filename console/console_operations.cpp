@@ -256,6 +256,10 @@ void PauseOrKey(double seconds) {
   }
 }
 
+void WaitSeconds(double seconds) {
+  if (seconds > 0) State().platform.clock->Sleep(seconds);
+}
+
 std::string TodayText() {
   const LocalDate date = State().platform.clock->Today();
   char text[16];

@@ -68,6 +68,8 @@ void PlayTone(double hertz, double ticks);
 void PlayAlertTone(double hertz, double ticks);
 void Beep();
 void PauseOrKey(double seconds);
+// A pause that no key cuts short; keys and clicks stay waiting.
+void WaitSeconds(double seconds);
 
 std::string TodayText();  // "mm-dd-yyyy"
 void SeedRandom();        // from the seconds since midnight

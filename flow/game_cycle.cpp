@@ -5,6 +5,7 @@
 #include "console/message_line.hpp"
 #include "console/mouse_services.hpp"
 #include "console/program_end.hpp"
+#include "flow/coach.hpp"
 #include "flow/colour_scheme.hpp"
 #include "flow/play_screen.hpp"
 #include "flow/title_screen.hpp"
@@ -20,13 +21,18 @@ void GameCycle() {
     SetColours(ColourScheme.NormalForeground, ColourScheme.NormalBackground);
     ClearScreen();
     DrawTitleScreen();
+    ShowCoachNote();
     const MenuChoice choice = TitleMenu();
     if (choice == MenuChoice::kInstructions) {
       ShowInstructions();
       continue;
     }
     ChosenScoringSystem.assign(1, choice == MenuChoice::kEnglish ? 'E' : 'A');
-    if (PlayGame() == GameOutcome::kCompleted) HighScoreStep(ComputeScores());
+    if (PlayGame() == GameOutcome::kCompleted) {
+      const int total = ComputeScores();
+      ShowExpertResult(total);
+      HighScoreStep(total);
+    }
     if (PlayAgainPrompt() == PlayAgainAnswer::kStop) ShutDown();
   }
 }

@@ -10,6 +10,7 @@
 #include "console/message_line.hpp"
 #include "console/mouse_services.hpp"
 #include "console/screen_cells.hpp"
+#include "flow/coach.hpp"
 #include "flow/colour_scheme.hpp"
 #include "flow/game_cycle.hpp"
 
@@ -29,6 +30,7 @@ int TopSlot() {
 
 // One turn; false when the player quits.
 bool PlayTurn() {
+  CoachNewCard();
   for (;;) {
     SetColours(ColourScheme.HighlightForeground, ColourScheme.NormalBackground);
     ShowMessageText("Where do you want to put the top card (Position 1-25)? ", ColourScheme.HighlightAttribute);
@@ -39,6 +41,10 @@ bool PlayTurn() {
       continue;
     }
     if (entry == "Q") return false;
+    if (entry == "H" && Coaching()) {
+      ShowHint();
+      continue;
+    }
     const int position = EntryValue(entry);
     if (position < 1 || position > 25) {
       RejectSound();
@@ -52,6 +58,7 @@ bool PlayTurn() {
       continue;
     }
     PlaceTopCard(position);
+    ClearHint();
     return true;
   }
 }
@@ -76,9 +83,11 @@ GameOutcome PlayGame() {
   SortedRanks = {};
   LoadScoringSystem(ChosenScoringSystem);
   BuildPlayScreen();
+  CoachNewGame();
   if (MousePresent) {
-    // The pointer stays over the table's cells; it starts inside cell 1.
-    ConfinePointer(3, 45, 22, 77);
+    // The pointer stays over the table's cells (and, with the coach, may go
+    // down to the hint label and the hint's line); it starts inside cell 1.
+    ConfinePointer(3, 45, Coaching() ? 24 : 22, 77);
     PlacePointer(368, 24);
   }
   for (int turn = 25; turn >= 1; --turn)
@@ -119,6 +128,7 @@ std::string ReadPosition() {
     int row = 0;
     WaitKeyOrClick(key, column, row);
     if (column == 0) return key;
+    if (IsHintClick(column, row)) return "H";
     // The clicked position is shown after the prompt: a blank and the
     // number, 0 for a click beside every cell.
     const std::string entry = NumberText(PositionAtCell(column, row));
@@ -128,9 +138,18 @@ std::string ReadPosition() {
 
   PlaceCursor(25, 68, 1);
   std::string entry;
+  char previous = 1;
   for (;;) {
     const char key = UpperCaseKey(WaitKey());
     if (key == kEscKey || key == 'Q') return std::string(1, key);
+    // The hint between digits: what has been typed stays. (The scan code
+    // of the up arrow, which is also an H, is no hint.)
+    const bool scan_code = previous == 0;
+    previous = key;
+    if (key == 'H' && Coaching() && !scan_code) {
+      ShowHint();
+      continue;
+    }
     if (key == kBackspaceKey && !entry.empty()) {
       entry.pop_back();
       PlaceCursor(std::nullopt, CursorColumn() - 1);

@@ -6,6 +6,7 @@
 #include "console/disk_services.hpp"
 #include "console/message_line.hpp"
 #include "console/mouse_services.hpp"
+#include "flow/coach.hpp"
 #include "flow/colour_scheme.hpp"
 #include "flow/game_cycle.hpp"
 #include "scores/high_score_list.hpp"
@@ -18,9 +19,11 @@ namespace {
 
 constexpr std::uint8_t kPlaceholder = 0xB0;  // light shade
 
-void RefuseEntry() {
-  PlayAlertTone(100, 5);
-  ShowMessageText("Sorry, your score did not make the top 10.", ColourScheme.NormalAttribute);
+// The refusal: a low tone for a score too low, none for a coached game
+// that used hints.
+void RefuseEntry(const std::string& why, bool tone) {
+  if (tone) PlayAlertTone(100, 5);
+  ShowMessageText(why, ColourScheme.NormalAttribute);
   // A key pressed now ends the pause and stays waiting: it also answers the
   // next message, which then shows only for an instant.
   PauseOrKey(2);
@@ -56,8 +59,10 @@ void SaveWhenReady(const std::string& file_name, HighScoreTable& table, const st
 void HighScoreStep(int total) {
   const std::string file_name = ScoreFileName(ChosenScoringSystem);
   HighScoreTable table = LoadHighScores(file_name);
-  if (total < table.back().score) {
-    RefuseEntry();
+  if (HintsUsed()) {
+    RefuseEntry("Hints were used: this game is not entered.", false);
+  } else if (total < table.back().score) {
+    RefuseEntry("Sorry, your score did not make the top 10.", true);
   } else {
     PlayerName = ReadPlayerName();
     const std::string date = TodayText();
@@ -110,6 +115,7 @@ SaveDecision ConfirmDriveReady() {
 
 bool DriveWarningSaysRetry() {
   PlayAlertTone(100, 3);
+  ClearCoachRow();  // the warning needs row 24
   SetColours(ColourScheme.HighlightForeground + 15, ColourScheme.NormalBackground);
   PlaceCursor(24, 29);
   WriteText("The drive is not ready!");

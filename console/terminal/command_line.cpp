@@ -22,6 +22,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options_ended = true;
     } else if (argument == "--no-mouse") {
       line.no_mouse = true;
+    } else if (argument == "--coach") {
+      line.coach = true;
     } else if (line.action != CommandLine::Action::kPlay) {
       // The first of --help, --version and an unknown option has decided.
     } else if (argument == "--help") {
@@ -37,7 +39,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText() {
-  return "Usage: tmosaics [/Q] [/M] [--no-mouse]\n"
+  return "Usage: tmosaics [/Q] [/M] [--no-mouse] [--coach]\n"
          "       tmosaics --help | --version\n"
          "Tally Mosaics: a one-deck poker solitaire on an 80x25 (or 80x24) terminal.\n"
          "\n"
@@ -47,6 +49,7 @@ std::string UsageText() {
          "\n"
          "Options:\n"
          "  --no-mouse    play with the keys alone, as TMOSAICS_NO_MOUSE does\n"
+         "  --coach       the expert at your side: H for a hint, its own total at the end\n"
          "  --help        show this help and exit\n"
          "  --version     show the version and exit\n"
          "\n"
@@ -55,6 +58,8 @@ std::string UsageText() {
          "  TMOSAICS_NO_MOUSE     any non-empty value: no mouse, as --no-mouse\n"
          "  TMOSAICS_OWN_PALETTE  any non-empty value: the terminal's own sixteen colours\n"
          "                        rather than the 256-colour ones nearest to the VGA's\n"
+         "  TMOSAICS_COACH_VALUES with --coach: a directory holding american.tmv and\n"
+         "                        english.tmv, read in place of the stored values\n"
          "  NO_COLOR              any non-empty value: monochrome colours\n"
          "  SDL_AUDIODRIVER       the audio driver SDL2 should use\n"
          "\n"
@@ -67,6 +72,7 @@ std::string UsageText() {
          "  1-25, Enter   each turn: the position of the top card; Backspace corrects.\n"
          "                With a mouse the keys 1-9 place the card at once and 10-25 are\n"
          "                clicked; --no-mouse types every position\n"
+         "  H             with --coach: a hint for the top card\n"
          "  Q             abandon the game\n"
          "  Esc           the boss switch: the terminal's own screen until a key\n"
          "  Y, N          at \"Play Again (Y/N)?\": another game, or leave\n"

@@ -13,6 +13,7 @@ struct CommandLine {
   enum class Action { kPlay, kHelp, kVersion, kUnknownOption };
   Action action = Action::kPlay;
   bool no_mouse = false;  // --no-mouse
+  bool coach = false;     // --coach
   std::string tail;       // the command tail the game reads
   std::string unknown;    // the first long option that is not one of ours
 };

@@ -19,6 +19,7 @@ TEST(CommandLine, TheTailAndTheLongOptions) {
     bool no_mouse;
     std::string tail;
     std::string unknown;
+    bool coach = false;
   };
   const Case cases[] = {
       {{}, Action::kPlay, false, "", ""},
@@ -33,6 +34,11 @@ TEST(CommandLine, TheTailAndTheLongOptions) {
       {{"--NO-MOUSE"}, Action::kUnknownOption, false, "", "--NO-MOUSE"},
       {{"--no-mouse=1"}, Action::kUnknownOption, false, "", "--no-mouse=1"},
       {{"-", "--", "--help", "/Q"}, Action::kPlay, false, "- --help /Q", ""},
+      {{"--coach"}, Action::kPlay, false, "", "", true},
+      {{"/q", "--coach", "x/MX", "--no-mouse", "--coach"}, Action::kPlay, true, "/q x/MX", "", true},
+      {{"--Coach"}, Action::kUnknownOption, false, "", "--Coach"},
+      {{"--coach=yes"}, Action::kUnknownOption, false, "", "--coach=yes"},
+      {{"/Q", "--", "--coach"}, Action::kPlay, false, "/Q --coach", ""},
   };
   for (const Case& c : cases) {
     std::string where;
@@ -42,13 +48,15 @@ TEST(CommandLine, TheTailAndTheLongOptions) {
     EXPECT_EQ(line.no_mouse, c.no_mouse) << where;
     EXPECT_EQ(line.tail, c.tail) << where;
     EXPECT_EQ(line.unknown, c.unknown) << where;
+    EXPECT_EQ(line.coach, c.coach) << where;
   }
 }
 
 TEST(CommandLine, TheTextsNameWhatThePlayerNeeds) {
   const std::string usage = UsageText();
-  for (const char* name : {"/Q", "/M", "--no-mouse", "--help", "--version", "TMOSAICS_DIR", "TMOSAICS_NO_MOUSE",
-                           "TMOSAICS_OWN_PALETTE", "NO_COLOR", "tmosaics.sca", "tmosaics.sce", "LIKE-WOW.MAN", "Esc"})
+  for (const char* name : {"/Q", "/M", "--no-mouse", "--coach", "--help", "--version", "TMOSAICS_DIR",
+                           "TMOSAICS_NO_MOUSE", "TMOSAICS_OWN_PALETTE", "TMOSAICS_COACH_VALUES", "NO_COLOR",
+                           "tmosaics.sca", "tmosaics.sce", "LIKE-WOW.MAN", "Esc"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   std::size_t start = 0;
   while (start < usage.size()) {

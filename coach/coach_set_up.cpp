@@ -1,0 +1,39 @@
+#include "coach/coach_set_up.hpp"
+
+#include <cstdlib>
+
+#include "strategy/value_file.hpp"
+
+namespace tally::coach {
+
+std::optional<strategy::ValueModel> CoachValues(const strategy::PointsTable& points, std::string* why_not) {
+  const char* directory = std::getenv("TMOSAICS_COACH_VALUES");
+  if (directory == nullptr || *directory == '\0') return strategy::LoadStoredValues(points, why_not);
+  std::string reason;
+  auto model = strategy::ReadValuesFile(std::string(directory) + "/" + strategy::StoredValuesName(points), points, reason);
+  if (!model && why_not != nullptr) *why_not = reason;
+  return model;
+}
+
+CoachSetUp SetUpCoach(const ExpertCoachSettings& settings, const ValuesLoader& load) {
+  CoachSetUp set_up;
+  std::string why_american, why_english;
+  std::optional<strategy::ValueModel> american = load(strategy::AmericanPoints(), &why_american);
+  std::optional<strategy::ValueModel> english = load(strategy::EnglishPoints(), &why_english);
+  if (american && english) {
+    set_up.note = "The coach is at your side: press H during play for a hint.";
+  } else if (american || english) {
+    const std::string missing = american ? "English" : "American";
+    set_up.note = "The coach has no stored values for " + missing + " play: " + missing + " games go uncoached.";
+    set_up.message = "--coach: " + (american ? why_english : why_american) + " " + missing +
+                     " games are played without the coach.";
+  } else {
+    set_up.note = "The coach has no stored values: the game runs without it.";
+    set_up.message = "--coach: " + why_american + (why_english == why_american ? "" : " " + why_english) +
+                     " The game runs without the coach.";
+  }
+  if (american || english) set_up.coach = std::make_unique<ExpertCoach>(std::move(american), std::move(english), settings);
+  return set_up;
+}
+
+}  // namespace tally::coach

@@ -1,0 +1,31 @@
+// The coach that `tmosaics --coach` asks for, made from the stored values of
+// the two points tables: never learned on the spot.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "coach/expert_coach.hpp"
+#include "strategy/points.hpp"
+#include "strategy/value_model.hpp"
+
+namespace tally::coach {
+
+struct CoachSetUp {
+  std::unique_ptr<ExpertCoach> coach;  // null when neither table has values
+  std::string note;     // for the title screen
+  std::string message;  // for the error output before the game starts; empty when all is well
+};
+
+// Where the values come from: the values for the points, or nothing and why.
+using ValuesLoader = std::function<std::optional<strategy::ValueModel>(const strategy::PointsTable&, std::string*)>;
+
+// The stored values of the engine; with TMOSAICS_COACH_VALUES set, the
+// files american.tmv and english.tmv of the directory it names instead.
+std::optional<strategy::ValueModel> CoachValues(const strategy::PointsTable& points, std::string* why_not);
+
+CoachSetUp SetUpCoach(const ExpertCoachSettings& settings = {}, const ValuesLoader& load = CoachValues);
+
+}  // namespace tally::coach

@@ -1,0 +1,95 @@
+// The coach over the strategy engine: the expert's hints and its own play of
+// the player's cards, worked out on a thread of their own while the game
+// waits for the player, so that the game never waits for the engine.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "flow/coach.hpp"
+#include "strategy/board.hpp"
+#include "strategy/players.hpp"
+#include "strategy/value_model.hpp"
+
+namespace tally::coach {
+
+struct ExpertCoachSettings {
+  // The look-ahead of one hint, in milliseconds of one core (a hint weighs
+  // every free cell, four times the work of one of the expert's choices).
+  double hint_budget_ms = 32.0;
+  // The expert's own play of the player's cards.
+  double play_budget_ms = strategy::kDefaultBudgetMs;
+  // Every game's play by the expert starts its random choices from this
+  // seed, so the same cards always give the expert the same total.
+  std::uint64_t play_seed = 0x7A11'C0AC'0000'0001ull;
+};
+
+// The seed of a hint's random choices: the table and the card decide it,
+// so the same question always has the same answer.
+std::uint64_t HintSeed(const TableArray& table, Card card);
+
+class ExpertCoach final : public Coach {
+ public:
+  // Values for the American and for the English points table; a table
+  // without values is not coached.
+  ExpertCoach(std::optional<strategy::ValueModel> american, std::optional<strategy::ValueModel> english,
+              const ExpertCoachSettings& settings = {});
+  ~ExpertCoach() override;
+  ExpertCoach(const ExpertCoach&) = delete;
+  ExpertCoach& operator=(const ExpertCoach&) = delete;
+
+  // Hint and ExpertTotal wait at most this long for an answer on its way.
+  static constexpr std::chrono::milliseconds kLongestAnswer{10};
+
+  bool Coaches(const std::string& system) const override;
+  void NewGame(const std::string& system) override;
+  void NewCard(const TableArray& table, Card card) override;
+  std::optional<CoachHint> Hint() override;
+  std::optional<int> ExpertTotal() override;
+
+  // Blocks until the coach has nothing left to think about (for the tests
+  // and the benchmark).
+  void WaitUntilIdle();
+
+ private:
+  struct Expert {
+    strategy::PointsTable points{};
+    std::unique_ptr<strategy::Strategy> hints;
+    std::unique_ptr<strategy::Strategy> play;
+  };
+  const Expert* ExpertOf(const std::string& system) const;
+  void Work();
+
+  ExpertCoachSettings settings_;
+  Expert american_, english_;
+
+  std::mutex lock_;
+  std::condition_variable wake_, idle_;
+  bool stop_ = false;
+  bool busy_ = false;
+  // The game of the moment; everything below belongs to it.
+  std::uint64_t game_ = 0;
+  const Expert* expert_ = nullptr;
+  int turn_ = 0;
+  // The question of the latest turn and its answer.
+  bool hint_asked_ = false;
+  TableArray hint_table_{};
+  Card hint_card_ = 0;
+  std::optional<CoachHint> hint_;
+  // The expert's own table: the cards it has still to play, in order.
+  std::array<Card, 25> cards_{};
+  int cards_shown_ = 0;
+  int cards_played_ = 0;
+  strategy::Board board_;
+  strategy::FastRandom play_random_{0};
+
+  std::thread worker_;
+};
+
+}  // namespace tally::coach

@@ -1,0 +1,61 @@
+// What `tmosaics --coach` says and does with some of the stored values
+// missing: it never learns, it says which table goes uncoached and why.
+#include <gtest/gtest.h>
+
+#include "coach/coach_set_up.hpp"
+#include "coach_fixture.hpp"
+
+namespace tally::testing {
+namespace {
+
+TEST(CoachSetUp, SaysWhatIsMissingAndCoachesTheRest) {
+  struct Case {
+    bool american, english;
+    const char* note;
+    const char* message;  // "" when all is well
+  };
+  for (const Case& c : {
+           Case{true, true, "The coach is at your side: press H during play for a hint.", ""},
+           Case{true, false, "The coach has no stored values for English play: English games go uncoached.",
+                "--coach: No English values here. English games are played without the coach."},
+           Case{false, true, "The coach has no stored values for American play: American games go uncoached.",
+                "--coach: No American values here. American games are played without the coach."},
+           Case{false, false, "The coach has no stored values: the game runs without it.",
+                "--coach: No American values here. No English values here. The game runs without the coach."},
+       }) {
+    SCOPED_TRACE(c.note);
+    int loads = 0;
+    const auto load = [&](const strategy::PointsTable& points, std::string* why_not) -> std::optional<strategy::ValueModel> {
+      ++loads;
+      const bool american = points == strategy::AmericanPoints();
+      if (american ? c.american : c.english) return StoredModel(american ? "A" : "E");
+      *why_not = american ? "No American values here." : "No English values here.";
+      return std::nullopt;
+    };
+    const coach::CoachSetUp set_up = coach::SetUpCoach({}, load);
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(set_up.note, c.note);
+    EXPECT_EQ(set_up.message, c.message);
+    ASSERT_EQ(set_up.coach != nullptr, c.american || c.english);
+    if (set_up.coach) {
+      EXPECT_EQ(set_up.coach->Coaches("A"), c.american);
+      EXPECT_EQ(set_up.coach->Coaches("E"), c.english);
+    }
+  }
+}
+
+// The values the coach reads: a directory named by TMOSAICS_COACH_VALUES
+// stands for the stored ones; a file missing there is refused by name.
+TEST(CoachSetUp, TheValuesDirectoryNamedByTheEnvironment) {
+  const std::string directory = ::testing::TempDir() + "coach-values-none";
+  ::setenv("TMOSAICS_COACH_VALUES", directory.c_str(), 1);
+  std::string why;
+  EXPECT_FALSE(coach::CoachValues(strategy::AmericanPoints(), &why).has_value());
+  EXPECT_NE(why.find(directory + "/american.tmv"), std::string::npos) << why;
+  ::unsetenv("TMOSAICS_COACH_VALUES");
+  why.clear();
+  EXPECT_TRUE(coach::CoachValues(strategy::EnglishPoints(), &why).has_value()) << why;
+}
+
+}  // namespace
+}  // namespace tally::testing
