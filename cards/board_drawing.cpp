@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "cards/card.hpp"
-#include "cards/deck.hpp"
+#include "cards/card_face.hpp"
+#include "cards/game_table.hpp"
 #include "console/code_page.hpp"
 #include "console/console_operations.hpp"
 #include "console/screen_cells.hpp"
-#include "flow/colour_scheme.hpp"
+#include "settings/run_settings.hpp"
 
 namespace tally {
 

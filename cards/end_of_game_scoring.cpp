@@ -3,13 +3,13 @@
 #include <string>
 
 #include "cards/board_drawing.hpp"
-#include "cards/deck.hpp"
-#include "cards/hand_evaluation.hpp"
+#include "cards/game_table.hpp"
 #include "cards/scoring_system.hpp"
+#include "cards/table_scoring.hpp"
 #include "console/console_operations.hpp"
 #include "console/message_line.hpp"
 #include "console/screen_cells.hpp"
-#include "flow/colour_scheme.hpp"
+#include "settings/run_settings.hpp"
 
 namespace tally {
 
@@ -20,34 +20,26 @@ void WriteInNormalAttribute(int row, int column, const std::string& text) {
   WriteColouredText(text, ColourScheme.NormalAttribute);
 }
 
-Card At(int position) { return TableSlots[static_cast<std::size_t>(position)]; }
-
 }  // namespace
+
+RankArray SortedRanks{};
 
 int ComputeScores() {
   DrawEmptyDeck();
   DrawPositionList();
   ShowMessageText("Computing Scores ...", ColourScheme.StatusAttribute);
   SetColours(ColourScheme.NormalForeground, ColourScheme.NormalBackground);
-  int total = 0;
+  const ScoredTable scored = ScoreTable(TableSlots, HandPoints, &SortedRanks);
   // Every row before any column; the lines stand on rows 11..15 and 16..20.
-  for (int r = 1; r <= 5; ++r) {
-    const int first = 5 * r - 4;
-    const HandCategory category =
-        EvaluateHand(At(first), At(first + 1), At(first + 2), At(first + 3), At(first + 4));
-    total = ShowHandScore(10 + r, category, total);
-  }
-  for (int c = 1; c <= 5; ++c) {
-    const HandCategory category = EvaluateHand(At(c), At(c + 5), At(c + 10), At(c + 15), At(c + 20));
-    total = ShowHandScore(15 + c, category, total);
-  }
+  for (int line = 0; line < kTableLines; ++line)
+    ShowHandScore(11 + line, scored.lines[static_cast<std::size_t>(line)].category, 0);
   PlaceCursor(21, 32);
   WriteText("-------");
   PlaceCursor(22, 19);
   WriteText("Total Score:");
   PlaceCursor(22, 34);
-  WriteNumberField("###", total);
-  return total;
+  WriteNumberField("###", scored.total);
+  return scored.total;
 }
 
 void DrawPositionList() {

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "cards/hand_evaluation.hpp"
+
 namespace tally {
+
+// The work array of the game's hand evaluations: after the scoring it holds
+// the sorted ranks of the last line scored. PlayGame clears it.
+extern RankArray SortedRanks;
 
 // Scores the full table's rows and then its columns in the Scoring box and
 // yields the total.

@@ -3,22 +3,17 @@
 #include "console/code_page.hpp"
 #include "console/console_operations.hpp"
 #include "console/screen_cells.hpp"
-#include "flow/colour_scheme.hpp"
+#include "settings/run_settings.hpp"
 
 namespace tally {
 
 std::array<std::string, 11> HandNames{};
-std::array<int, 11> HandPoints{};
+PointsTable HandPoints{};
 
 void LoadScoringSystem(const std::string& choice) {
-  const bool english = choice == "E";
   HandNames = {};
-  HandPoints = {};
-  for (int category = 1; category <= 10; ++category) {
-    const HandTableRow& row = kHandTable[static_cast<std::size_t>(category)];
-    HandNames[static_cast<std::size_t>(category)] = row.name;
-    HandPoints[static_cast<std::size_t>(category)] = english ? row.english : row.american;
-  }
+  for (std::size_t category = 1; category <= 10; ++category) HandNames[category] = kHandTable[category].name;
+  HandPoints = PointsOfSystem(choice);
 }
 
 namespace {

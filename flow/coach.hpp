@@ -49,9 +49,9 @@ void InstallCoach(Coach* coach, std::string note);
 
 // The title screen's row 14: the note.
 void ShowCoachNote();
-// A game begins under the chosen scoring system: the hint label on the
-// Table's frame when the coach coaches it.
-void CoachNewGame();
+// A game begins under the scoring system of the menu letter ("A" or "E"):
+// the hint label on the Table's frame when the coach coaches it.
+void CoachNewGame(const std::string& system);
 // True while the game of the moment is coached.
 bool Coaching();
 // The turn begins: the coach sees the table and the top card.

@@ -1,13 +1,12 @@
 #include <algorithm>
 
 #include "cards/board_drawing.hpp"
-#include "cards/deck.hpp"
+#include "cards/game_table.hpp"
 #include "console/console_operations.hpp"
 #include "console/message_line.hpp"
 #include "console/screen_cells.hpp"
 #include "flow/coach.hpp"
-#include "flow/colour_scheme.hpp"
-#include "flow/game_cycle.hpp"
+#include "settings/run_settings.hpp"
 
 namespace tally {
 
@@ -94,15 +93,15 @@ void ShowCoachNote() {
   ShowCentred();
 }
 
-void CoachNewGame() {
+void CoachNewGame(const std::string& system) {
   CoachState& s = State();
-  s.coaching = s.coach != nullptr && s.coach->Coaches(ChosenScoringSystem);
+  s.coaching = s.coach != nullptr && s.coach->Coaches(system);
   s.hints_used = false;
   s.marked = 0;
   s.hint_first = s.hint_last = 0;
   s.row_used = false;
   if (!s.coaching) return;
-  s.coach->NewGame(ChosenScoringSystem);
+  s.coach->NewGame(system);
   CursorKept kept;
   WriteAt(kLabelRow, kLabelColumn, kLabel, ColourScheme.NormalAttribute);
 }

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "cards/scoring_system.hpp"
+#include "cards/points_table.hpp"
 
 namespace tally::strategy {
 

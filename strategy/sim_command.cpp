@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-#include "cards/scoring_system.hpp"
+#include "cards/points_table.hpp"
 #include "strategy/line_description.hpp"
 #include "strategy/notation.hpp"
 #include "strategy/simulation.hpp"

@@ -1,8 +1,6 @@
 #include "console/terminal/command_line.hpp"
 
-#ifndef TALLY_VERSION
-#error "TALLY_VERSION comes from the project version in CMakeLists.txt"
-#endif
+#include "tally_version.hpp"
 
 namespace tally {
 
@@ -81,7 +79,7 @@ std::string UsageText() {
          "See tmosaics(6).\n";
 }
 
-std::string VersionText() { return "tmosaics (Tally Mosaics) " TALLY_VERSION "\n"; }
+std::string VersionText() { return std::string("tmosaics (Tally Mosaics) ") + kTallyVersion + "\n"; }
 
 std::string UnknownOptionText(const std::string& option) {
   return "tmosaics: unknown option " + option + " (tmosaics --help lists the options)\n";

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "cards/deck.hpp"
+#include "cards/game_table.hpp"
 #include "support/headless_game.hpp"
 
 namespace tally::testing {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "cards/card.hpp"
-#include "cards/deck.hpp"
+#include "cards/card_face.hpp"
+#include "cards/game_table.hpp"
 #include "console/message_line.hpp"
 #include "support/headless_game.hpp"
 

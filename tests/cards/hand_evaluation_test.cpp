@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cards/deck.hpp"
+#include "cards/game_table.hpp"
 
 namespace tally::testing {
 namespace {
@@ -91,13 +91,16 @@ TEST_P(HandCases, EveryOrderOfTheCardsGivesTheCategoryAndLeavesThemAlone) {
   EXPECT_EQ(permutations, 120) << c.what << ": five different cards expected in the case";
 }
 
-TEST_P(HandCases, LeavesTheRanksSortedInTheWorkArray) {
+TEST_P(HandCases, LeavesTheRanksSortedInTheCallersWorkArray) {
   const HandCase& c = GetParam();
-  Evaluate(c.cards);
+  RankArray sorted_ranks{};
+  sorted_ranks.fill(-1);
+  const auto& h = c.cards;
+  EXPECT_EQ(EvaluateHand(h[0], h[1], h[2], h[3], h[4], sorted_ranks), c.category) << c.what;
   std::vector<int> ranks;
   for (Card card : c.cards) ranks.push_back(CardRank(card));
   std::sort(ranks.begin(), ranks.end());
-  EXPECT_EQ(std::vector<int>(SortedRanks.begin() + 1, SortedRanks.end()), ranks) << c.what;
+  EXPECT_EQ(std::vector<int>(sorted_ranks.begin() + 1, sorted_ranks.end()), ranks) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Hands, HandCases, ::testing::ValuesIn(kHandCases),

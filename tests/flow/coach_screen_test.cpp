@@ -135,7 +135,7 @@ TEST_F(CoachScreen, TheExpertsLineSaysHowFarThePlayerWas) {
     coach.expert_polls_left = 4;
     Install();
     ChosenScoringSystem = "A";
-    CoachNewGame();
+    CoachNewGame(ChosenScoringSystem);
     ShowExpertResult(c.player);
     EXPECT_EQ(M().Text(24), Centred(c.line));
     ExpectCells(24, 40 - static_cast<int>(std::string(c.line).size() / 2), c.line, ColourScheme.HighlightAttribute);

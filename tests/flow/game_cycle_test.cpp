@@ -2,7 +2,7 @@
 // scoring, high scores, play-again and shut-down.
 #include <gtest/gtest.h>
 
-#include "cards/deck.hpp"
+#include "cards/game_table.hpp"
 #include "console/program_end.hpp"
 #include "flow/game_cycle.hpp"
 #include "scores/high_score_step.hpp"

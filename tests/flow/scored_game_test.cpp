@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cards/deck.hpp"
+#include "cards/game_table.hpp"
 #include "cards/end_of_game_scoring.hpp"
 #include "cards/scoring_system.hpp"
 #include "flow_screens.hpp"

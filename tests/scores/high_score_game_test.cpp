@@ -6,8 +6,9 @@
 #include <array>
 #include <cstdio>
 
-#include "cards/deck.hpp"
+#include "cards/game_table.hpp"
 #include "console/program_end.hpp"
+#include "flow/game_cycle.hpp"
 #include "high_score_screen.hpp"
 
 namespace tally::testing {

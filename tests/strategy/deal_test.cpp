@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "cards/deck.hpp"
+#include "cards/game_table.hpp"
 #include "console/console_operations.hpp"
 #include "strategy/deal.hpp"
 #include "support/headless_game.hpp"

@@ -11,7 +11,7 @@
 #include "console/console_operations.hpp"
 #include "console/headless/headless_platform.hpp"
 #include "console/mouse_services.hpp"
-#include "flow/colour_scheme.hpp"
+#include "settings/run_settings.hpp"
 #include "flow/start_up.hpp"
 
 namespace tally::testing {

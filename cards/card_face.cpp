@@ -1,6 +1,7 @@
-#include "cards/card.hpp"
+#include "cards/card_face.hpp"
 
-#include "flow/colour_scheme.hpp"
+#include "cards/card.hpp"
+#include "settings/run_settings.hpp"
 
 namespace tally {
 

@@ -1,10 +1,6 @@
-// The run-wide settings made at start-up: the colour scheme, quiet mode, the
-// mouse, and the two saved screens.
+// The run-wide settings made once at start-up and read everywhere the game
+// draws or sounds: the colour scheme, quiet mode and whether a mouse is there.
 #pragma once
-
-#include <cstdint>
-
-#include "console/screen_cells.hpp"
 
 namespace tally {
 
@@ -27,10 +23,5 @@ inline constexpr ColourSchemeRecord kMonochromeValues{true, 7, 0, 15, 0x07, 0x0F
 extern ColourSchemeRecord ColourScheme;
 extern bool QuietMode;
 extern bool MousePresent;
-extern ScreenImage StartupImage;
-extern ScreenImage GameImage;
-
-// The answer to a key or click that is not accepted: 550 Hz for half a tick.
-void RejectSound();
 
 }  // namespace tally

@@ -1,9 +1,9 @@
-#include "cards/deck.hpp"
+#include "cards/game_table.hpp"
 
 #include "console/console_operations.hpp"
 #include "console/message_line.hpp"
 #include "console/screen_cells.hpp"
-#include "flow/colour_scheme.hpp"
+#include "settings/run_settings.hpp"
 
 namespace tally {
 
@@ -11,8 +11,7 @@ DeckArray DeckSlots{};
 TableArray TableSlots{};
 
 void ResetDeckAndTable() {
-  DeckSlots = DeckArray{};
-  for (int slot = 1; slot <= 52; ++slot) DeckSlots[slot] = slot;
+  DeckSlots = OrderedDeck();
   TableSlots = TableArray{};
 }
 
