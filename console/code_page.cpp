@@ -72,12 +72,6 @@ std::string Utf8Of(char32_t c) {
   return out;
 }
 
-std::string Utf8(std::string_view cp437) {
-  std::string out;
-  for (unsigned char code : cp437) out += Utf8Of(GlyphOf(code));
-  return out;
-}
-
 std::string Cp437(std::string_view utf8) {
   std::string out;
   const auto& map = CodeOfGlyph();

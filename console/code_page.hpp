@@ -17,9 +17,6 @@ char32_t GlyphOf(std::uint8_t code);
 // UTF-8 text to code page 437 bytes. A character with no code becomes '?'.
 std::string Cp437(std::string_view utf8);
 
-// Code page 437 bytes to UTF-8, glyph by glyph.
-std::string Utf8(std::string_view cp437);
-
 // One Unicode character as UTF-8.
 std::string Utf8Of(char32_t glyph);
 

@@ -1,6 +1,6 @@
 // The platform layer: what the console services need from the machine, one
 // small interface per service. The console services (console_operations,
-// screen_cells, message_line, mouse_services, disk_services, text_files) are
+// screen_cells, message_line, mouse_services, disk_services) are
 // the only code that talks to these; the game itself never does.
 //
 // Two implementations exist: the real terminal (console/terminal, ncursesw and
@@ -106,7 +106,6 @@ class MachineDevice {
  public:
   static constexpr int kCrtPortOffset = 0x63;   // 0xB4 on a monochrome adapter
   static constexpr int kTickCountOffset = 0x6C; // low byte of the tick counter
-  static constexpr int kScreenRowsOffset = 0x84;// rows minus one
   virtual ~MachineDevice() = default;
   virtual std::uint8_t ReadBiosByte(int offset) = 0;
   virtual std::string CommandTail() = 0;  // the command line after the program name

@@ -68,7 +68,6 @@ class PosixFiles final : public FileDevice {
     fail_with_ = error_number;
     steps_taken_ = 0;
   }
-  int StepsTaken() const { return steps_taken_; }
   // The most bytes one write call hands the system; small values make a
   // save take many writes.
   void SetWriteChunk(std::size_t bytes) { write_chunk_ = bytes == 0 ? 1 : bytes; }

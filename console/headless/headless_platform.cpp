@@ -285,7 +285,6 @@ std::uint8_t HeadlessPlatform::ReadBiosByte(int offset) {
   switch (offset) {
     case kCrtPortOffset: return crt_port_;
     case kTickCountOffset: return static_cast<std::uint8_t>(TickCount() & 0xFF);
-    case kScreenRowsOffset: return 24;
     default: return 0;
   }
 }

@@ -35,8 +35,6 @@ class MouseQueue {
   // Applies everything queued at once: the pointer and the buttons are
   // then as the terminal last reported them, and nothing waits.
   void DropChanges();
-  // The buttons as of the last change reported by the terminal.
-  int LatestButtons() const { return latest_buttons_; }
 
   int X() const { return x_; }
   int Y() const { return y_; }

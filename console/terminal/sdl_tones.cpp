@@ -103,10 +103,4 @@ void SdlTones::Close() {
   device_ = 0;
 }
 
-const char* SdlTones::DriverName() const {
-  if (device_ == 0) return "";
-  const char* name = SDL_GetCurrentAudioDriver();
-  return name ? name : "";
-}
-
 }  // namespace tally

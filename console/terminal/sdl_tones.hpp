@@ -29,8 +29,6 @@ class SdlTones {
   double QueuedSeconds() const;
   bool IsOpen() const { return device_ != 0; }
   void Close();
-  // The name of the driver in use, for the benchmarks; "" when closed.
-  const char* DriverName() const;
 
  private:
   bool Open();

@@ -88,14 +88,6 @@ void InstallSignalPipe() {
   signal(SIGXFSZ, SIG_IGN);
 }
 
-void RemoveSignalPipe() {
-  for (int number : kSignals) signal(number, SIG_DFL);
-  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) signal(number, SIG_DFL);
-  for (int number : kFaultSignals) signal(number, SIG_DFL);
-  DisarmFaultRestore();
-  signal(SIGXFSZ, SIG_DFL);
-}
-
 int SignalPipeFd() { return pipe_fds[0]; }
 
 void ArmFaultRestore(const termios* modes, std::string_view bytes) {

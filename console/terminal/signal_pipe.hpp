@@ -19,8 +19,6 @@ namespace tally {
 // the restore armed below. Called before curses starts, so that curses
 // leaves these signals to us.
 void InstallSignalPipe();
-// Puts the default actions back.
-void RemoveSignalPipe();
 // The end of the pipe to wait on; -1 before InstallSignalPipe.
 int SignalPipeFd();
 // What a fault signal does before it ends the process, while the game has

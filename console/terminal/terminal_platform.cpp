@@ -712,8 +712,6 @@ std::uint8_t TerminalPlatform::ReadBiosByte(int offset) {
       return monochrome_ ? 0xB4 : 0xD4;
     case kTickCountOffset:
       return static_cast<std::uint8_t>(static_cast<std::uint32_t>(std::floor(SecondsSinceMidnight() * kTicksPerSecond)) & 0xFF);
-    case kScreenRowsOffset:
-      return kRows - 1;
     default:
       return 0;
   }

@@ -89,11 +89,6 @@ class TerminalPlatform final : public ScreenDevice,
   std::uint8_t ReadBiosByte(int offset) override;
   std::string CommandTail() override { return command_tail_; }
 
-  // What the terminal offered at Open.
-  bool MouseAvailable() const { return mouse_available_; }
-  bool Monochrome() const { return monochrome_; }
-  Palette ColourPalette() const { return palette_; }
-  const SdlTones& Tones() const { return tones_; }
   // The game's row left out at 24 rows; 0 when every row is shown.
   int FoldedRowNow() const { return fold_row_; }
 

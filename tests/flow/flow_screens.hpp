@@ -54,19 +54,6 @@ inline std::array<int, 53> DealFor(std::uint64_t seed) {
   return slots;
 }
 
-inline const std::array<const char*, 11> kNamesShown = {
-    "",
-    "  Royal Flush  ",
-    "Straight Flush ",
-    "Four Of A Kind ",
-    "  Full House   ",
-    "     Flush     ",
-    "   Straight    ",
-    "Three Of A Kind",
-    "   Two Pairs   ",
-    "   One Pair    ",
-    "    Nothing    ",
-};
 inline std::string Field(const char* format, int value) {
   char text[16];
   std::snprintf(text, sizeof text, format, value);
@@ -196,7 +183,7 @@ inline ExpectedScreen PlayScreenModel(const ColourSchemeRecord& s, const GameSoF
   e.Put(9, 19, "Hand          Score", normal);
   e.Put(10, 12, "------------------- -------", normal);
   for (int k = 1; k <= 10; ++k) {
-    e.Put(10 + k, 14, kNamesShown[static_cast<std::size_t>(k)], normal);
+    e.Put(10 + k, 14, kHandNamesShown[static_cast<std::size_t>(k)], normal);
     e.Put(10 + k, 34, Field("%3d", PointsOf(game.system, k)), normal);
   }
 
@@ -259,7 +246,7 @@ inline int AddScoredBox(ExpectedScreen& e, const ColourSchemeRecord& s, const st
     const int row = 11 + h;
     e.Put(row, 4, (h < 5 ? "Row " : "Col ") + std::to_string(h % 5 + 1), normal);
     const int category = HandByCounting(hands[static_cast<std::size_t>(h)]);
-    e.Put(row, 14, kNamesShown[static_cast<std::size_t>(category)], normal);
+    e.Put(row, 14, kHandNamesShown[static_cast<std::size_t>(category)], normal);
     e.Put(row, 34, Field("%3d", PointsOf(system, category)), normal);
     total += PointsOf(system, category);
   }

@@ -53,7 +53,9 @@ TEST_F(WholeGame, ByKeyboard) {
     if (t == 4) M().Keys(std::to_string(order[0]) + "\r");
     if (t == 6) M().Key(kEscKey).Key('k');
     if (t == 9) M().Keys("26\r");
-    M().Keys(((t == 11 && p < 10) ? "0" + std::to_string(p) : std::to_string(p)) + "\r");
+    std::string typed = std::to_string(p);
+    if (t == 11 && p < 10) typed.insert(typed.begin(), '0');  // a leading zero
+    M().Keys(typed + "\r");
     game.placed.push_back(p);
   }
   EXPECT_FALSE(RunPass().has_value());  // waits for the name

@@ -10,6 +10,22 @@
 
 namespace tally::testing {
 
+// The names of the hands as the chart shows them, 15 characters each, by
+// category 1..10; [0] unused.
+inline const std::array<const char*, 11> kHandNamesShown = {
+    "",
+    "  Royal Flush  ",
+    "Straight Flush ",
+    "Four Of A Kind ",
+    "  Full House   ",
+    "     Flush     ",
+    "   Straight    ",
+    "Three Of A Kind",
+    "   Two Pairs   ",
+    "   One Pair    ",
+    "    Nothing    ",
+};
+
 // By category 1..10, Royal Flush first; [0] unused.
 inline constexpr std::array<int, 11> kAmericanPoints = {0, 100, 75, 50, 25, 20, 15, 10, 5, 2, 0};
 inline constexpr std::array<int, 11> kEnglishPoints = {0, 30, 30, 16, 10, 5, 12, 6, 3, 1, 0};
