@@ -364,7 +364,7 @@ TEST_F(HighScoreStepTest, AnEntryMadeBeforeMidnightNoLongerBlinksAfterIt) {
 TEST_F(HighScoreStepTest, AScoreFileThatCannotBeCreatedTakesTheWarning) {
   M().directory_writable = false;
   M().Keys("Sam\r").Key(kEscKey);
-  HighScoreStep(60);
+  HighScoreStep(60, scoring_system);
   ASSERT_NE(FirstWaitShowing(kNotReady, 24), nullptr);
   EXPECT_TRUE(M().Files().empty());
   EXPECT_EQ(BlinkingRanks(), std::vector<int>{1});
@@ -385,7 +385,7 @@ TEST_F(HighScoreStepTest, ASaveThatFailsTakesTheWarningAndAKeyTriesAgain) {
     M().fail_writes_after = 10;
     M().write_failure = failure;
     M().Keys("Sam\r").Key('r').Key(kEscKey);
-    HighScoreStep(65);
+    HighScoreStep(65, scoring_system);
     EXPECT_EQ(M().Tones().size(), 2u) << "the warning twice";
     EXPECT_EQ(Stored("tmosaics.sca"), ScoreRecordsText(FullTable()));
     EXPECT_EQ(BlinkingRanks(), std::vector<int>{5});
@@ -403,7 +403,7 @@ TEST_F(HighScoreStepTest, ASaveThatFailsTakesTheWarningAndAKeyTriesAgain) {
     if (m.row24.find(kNotReady) != std::string::npos) M().fail_writes_after = -1;
   };
   M().Keys("Sam\r").Key('r');
-  HighScoreStep(65);
+  HighScoreStep(65, scoring_system);
   EXPECT_EQ(StoredTable("tmosaics.sca")[4], Entry("Sam", "12-21-1989", 65));
   EXPECT_EQ(M().Files()["tmosaics.sca"].attributes, 33);
   EXPECT_TRUE(M().ScriptDone());
@@ -422,7 +422,7 @@ TEST_F(HighScoreStepTest, AGameThatSavedMeanwhileKeepsItsEntry) {
     Store("tmosaics.sca", other, 33);
   };
   M().Keys("Sam\r");
-  HighScoreStep(65);
+  HighScoreStep(65, scoring_system);
   const HighScoreTable saved = StoredTable("tmosaics.sca");
   EXPECT_EQ(saved[4], Entry("Sam", "12-21-1989", 65));
   EXPECT_EQ(saved[8], Entry("Other", "12-21-1989", 35));
@@ -439,7 +439,7 @@ TEST_F(HighScoreStepTest, AGameThatSavedMeanwhileKeepsItsEntry) {
   for (auto& entry : better) entry.score = static_cast<std::int16_t>(entry.score + 100);
   M().before_update = [&] { Store("tmosaics.sca", better, 33); };
   M().Keys("Sam\r");
-  HighScoreStep(65);
+  HighScoreStep(65, scoring_system);
   EXPECT_EQ(Stored("tmosaics.sca"), ScoreRecordsText(better));
   EXPECT_TRUE(BlinkingRanks().empty());
   ExpectCells(21, 3, "10. P10", ListAttribute(false));
@@ -451,7 +451,7 @@ TEST_F(HighScoreStepTest, AFileDamagedBeforeTheSaveIsRefusedAndKept) {
   M().before_update = [&] { M().Files()["tmosaics.sca"] = {"\"Sam\",\"d\",40000\r\n", 0}; };
   M().Keys("Sam\r");
   try {
-    HighScoreStep(65);
+    HighScoreStep(65, scoring_system);
     ADD_FAILURE() << "no failure";
   } catch (const FatalError& failure) {
     EXPECT_STREQ(failure.what(), "tmosaics.sca: record 1 has a score outside -32768..32767");

@@ -503,7 +503,7 @@ TEST_F(HighScoresInTerminal, TwoGamesSavingAtOnceKeepBothEntries) {
   for (const std::string name : {"Sam", "Ann"}) {
     const std::size_t at = listed.find("\"" + name + "\",\"");
     ASSERT_NE(at, std::string::npos) << name << " in " << listed;
-    const std::string date = listed.substr(at + name.size() + 5, 10);
+    const std::string date = listed.substr(at + name.size() + 4, 10);
     EXPECT_TRUE(SameDay(date)) << name << "'s date " << date;
   }
   EXPECT_NE(listed.find("\"Old\",\"01-01-1990\",1\r\n"), std::string::npos) << listed;
