@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test; then the whole suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and, when clang is there,
-# the score file's fuzz target for a little while.
-#   scripts/test.sh            (FUZZ_SECONDS=30 by default)
+# each fuzz target for a little while (FUZZ_SECONDS, 30 by default).
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
@@ -24,8 +23,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 (cd "$top/build-sanitize" && ctest --output-on-failure -j"$jobs")
 
 if command -v clang++ >/dev/null 2>&1; then
-  echo "== the score file's fuzz target"
-  bash "$top/scripts/fuzz-score-file.sh" "${FUZZ_SECONDS:-30}"
+  echo "== the fuzz targets: the score file reader, then the key decoder and the mouse reports"
+  bash "$top/scripts/fuzz.sh" score_file "${FUZZ_SECONDS:-30}"
+  bash "$top/scripts/fuzz.sh" key_decoder "${FUZZ_SECONDS:-30}"
+  bash "$top/scripts/fuzz.sh" mouse_report "${FUZZ_SECONDS:-30}"
 else
-  echo "== no clang++: the fuzz target is not built"
+  echo "== no clang++: the fuzz targets are not built"
 fi
