@@ -5,12 +5,13 @@
 #   scripts/fuzz.sh key_decoder [seconds]   (default 60)
 #   scripts/fuzz.sh mouse_report [seconds]
 #   scripts/fuzz.sh score_file [seconds]
+#   scripts/fuzz.sh value_file [seconds]
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-target="${1:?which target: key_decoder, mouse_report or score_file}"
+target="${1:?which target: key_decoder, mouse_report, score_file or value_file}"
 seconds="${2:-60}"
 case "$target" in
-  key_decoder | mouse_report | score_file) ;;
+  key_decoder | mouse_report | score_file | value_file) ;;
   *) echo "fuzz.sh: no fuzz target \"$target\"" >&2; exit 2 ;;
 esac
 build="$top/build-fuzz"
@@ -35,6 +36,21 @@ case "$target" in
     printf '"Sam","12-21-1989",87\r\n' > "$out/corpus/saved"
     printf 'Sam,12-21-1989,87\r\n"Smith, J","12-20-1989",-3\n' > "$out/corpus/unquoted"
     printf '"A","d",1\r\n\x1a"B","d",2' > "$out/corpus/eof-byte"
+    ;;
+  value_file)
+    # Small files of the format, for tables of any size the header gives,
+    # and a short stretch of a real one.
+    seal() { python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+h = 0xcbf29ce484222325
+for b in data:
+    h = ((h ^ b) * 0x100000001b3) & 0xffffffffffffffff
+sys.stdout.buffer.write(data + h.to_bytes(8, "little"))'; }
+    printf 'tmosaics-values 1\nlayout lines-1 2 1\npoints 100,75,50,25,20,15,10,5,2,0\ntrained seed\n\n\0\0\x80\x3f\0\0\0\x40\0\0\x40\x40' \
+      | seal > "$out/corpus/small"
+    printf 'tmosaics-values 1\nlayout x 0\npoints 1,2,3,4,5,6,7,8,9,10\n\n' | seal > "$out/corpus/empty-table"
+    head -c 600 "$top/data/american.tmv" > "$out/corpus/real-start"
     ;;
 esac
 cd "$out"
