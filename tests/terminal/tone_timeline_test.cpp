@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "cards/deck.hpp"
+#include "cards/game_table.hpp"
 #include "flow/play_screen.hpp"
 #include "support/headless_game.hpp"
 
