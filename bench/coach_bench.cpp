@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "cards/deck.hpp"
+#include "cards/game_table.hpp"
 #include "coach/coach_set_up.hpp"
 #include "console/console_operations.hpp"
 #include "console/headless/headless_platform.hpp"
