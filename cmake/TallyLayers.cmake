@@ -3,7 +3,7 @@
 #   tally_library(<name> HEADERS <header>... [SOURCES <source>...]
 #                 [LINKS <library>...] [PRIVATE_LINKS <library>...])
 #
-# Headers are named as they are included ("console/platform.hpp"). Each
+# Headers are named as they are included ("platform/platform.hpp"). Each
 # library gets a directory of its own under ${TALLY_LAYER_VIEWS} that holds
 # links to its own headers and nothing else; that directory is its only
 # include path, passed on to whatever links it. So code sees the headers of

@@ -3,13 +3,13 @@
 #include <array>
 #include <string>
 
-#include "console/code_page.hpp"
 #include "console/console_operations.hpp"
 #include "console/message_line.hpp"
 #include "console/mouse_services.hpp"
 #include "console/screen_cells.hpp"
 #include "flow/game_cycle.hpp"
 #include "flow/start_up.hpp"
+#include "platform/code_page.hpp"
 #include "settings/run_settings.hpp"
 #include "tally_version.hpp"
 

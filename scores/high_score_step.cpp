@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "coaching/coach.hpp"
 #include "console/console_operations.hpp"
 #include "console/disk_services.hpp"
 #include "console/message_line.hpp"
 #include "console/mouse_services.hpp"
-#include "flow/coach.hpp"
 #include "scores/high_score_list.hpp"
 #include "settings/run_settings.hpp"
 

@@ -1,11 +1,11 @@
-#include "cards/board_drawing.hpp"
+#include "views/board_drawing.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "cards/game_table.hpp"
 #include "support/headless_game.hpp"
+#include "views/game_table.hpp"
 
 namespace tally::testing {
 namespace {

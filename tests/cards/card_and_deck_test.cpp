@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "cards/card.hpp"
-#include "cards/card_face.hpp"
-#include "cards/game_table.hpp"
 #include "console/message_line.hpp"
 #include "support/headless_game.hpp"
+#include "views/card_face.hpp"
+#include "views/game_table.hpp"
 
 namespace tally::testing {
 namespace {

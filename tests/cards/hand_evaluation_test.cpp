@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "cards/game_table.hpp"
+#include "views/game_table.hpp"
 
 namespace tally::testing {
 namespace {

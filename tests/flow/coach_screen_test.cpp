@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "flow/coach.hpp"
+#include "coaching/coach.hpp"
 #include "flow_screens.hpp"
 #include "support/scripted_coach.hpp"
 #include "support/stepped_keyboard.hpp"

@@ -16,17 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "cards/game_table.hpp"
-#include "console/code_page.hpp"
 #include "console/message_line.hpp"
 #include "flow/game_cycle.hpp"
 #include "flow/play_screen.hpp"
 #include "flow/title_screen.hpp"
+#include "platform/code_page.hpp"
 #include "settings/run_settings.hpp"
 #include "support/hand_oracle.hpp"
 #include "support/headless_game.hpp"
 #include "support/points_oracle.hpp"
 #include "support/prompts.hpp"
+#include "views/game_table.hpp"
 
 namespace tally::testing {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "cards/game_table.hpp"
-#include "cards/end_of_game_scoring.hpp"
-#include "cards/scoring_system.hpp"
 #include "flow_screens.hpp"
+#include "views/end_of_game_scoring.hpp"
+#include "views/game_table.hpp"
+#include "views/scoring_system.hpp"
 
 namespace tally::testing {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "cards/game_table.hpp"
 #include "flow_screens.hpp"
+#include "views/game_table.hpp"
 
 namespace tally::testing {
 namespace {

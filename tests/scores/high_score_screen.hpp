@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "console/code_page.hpp"
-#include "console/headless/headless_platform.hpp"
+#include "backends/headless/headless_platform.hpp"
 #include "console/message_line.hpp"
 #include "console/screen_cells.hpp"
+#include "platform/code_page.hpp"
 #include "scores/high_score_step.hpp"
 #include "support/headless_game.hpp"
 

@@ -2,9 +2,9 @@
 // name entry, the drive check and the save, up to the list.
 #include <gtest/gtest.h>
 
-#include "console/code_page.hpp"
-#include "console/program_end.hpp"
 #include "high_score_screen.hpp"
+#include "platform/code_page.hpp"
+#include "platform/program_end.hpp"
 
 namespace tally::testing {
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal/command_line.hpp"
+#include "backends/terminal/command_line.hpp"
 #include "support/prompts.hpp"
 #include "support/screen_dump.hpp"
 #include "tmux_session.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace tally {
 

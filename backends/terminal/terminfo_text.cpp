@@ -1,4 +1,4 @@
-#include "console/terminal/terminfo_text.hpp"
+#include "backends/terminal/terminfo_text.hpp"
 
 // Kept apart from the rest of the terminal code: the terminfo header's
 // macros (columns, lines, buttons ...) would clash with its names.

@@ -1,8 +1,8 @@
-#include "cards/scoring_system.hpp"
+#include "views/scoring_system.hpp"
 
-#include "console/code_page.hpp"
 #include "console/console_operations.hpp"
 #include "console/screen_cells.hpp"
+#include "platform/code_page.hpp"
 #include "settings/run_settings.hpp"
 
 namespace tally {

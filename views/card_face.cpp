@@ -1,4 +1,4 @@
-#include "cards/card_face.hpp"
+#include "views/card_face.hpp"
 
 #include "cards/card.hpp"
 #include "settings/run_settings.hpp"

@@ -1,12 +1,12 @@
 #include <algorithm>
 
-#include "cards/board_drawing.hpp"
-#include "cards/game_table.hpp"
+#include "coaching/coach.hpp"
 #include "console/console_operations.hpp"
 #include "console/message_line.hpp"
 #include "console/screen_cells.hpp"
-#include "flow/coach.hpp"
 #include "settings/run_settings.hpp"
+#include "views/board_drawing.hpp"
+#include "views/game_table.hpp"
 
 namespace tally {
 

@@ -1,4 +1,4 @@
-#include "cards/game_table.hpp"
+#include "views/game_table.hpp"
 
 #include "console/console_operations.hpp"
 #include "console/message_line.hpp"

@@ -1,11 +1,11 @@
-#include "console/terminal/key_translation.hpp"
+#include "backends/terminal/key_translation.hpp"
 
 #include <ncursesw/curses.h>
 
 #include <algorithm>
 
-#include "console/code_page.hpp"
-#include "console/platform.hpp"
+#include "platform/code_page.hpp"
+#include "platform/platform.hpp"
 
 namespace tally {
 

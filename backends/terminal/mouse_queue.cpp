@@ -1,4 +1,4 @@
-#include "console/terminal/mouse_queue.hpp"
+#include "backends/terminal/mouse_queue.hpp"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "console/headless/headless_platform.hpp"
+#include "backends/headless/headless_platform.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 
-#include "console/code_page.hpp"
+#include "platform/code_page.hpp"
 
 namespace tally {
 

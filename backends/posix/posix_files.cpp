@@ -1,4 +1,4 @@
-#include "console/posix_files.hpp"
+#include "backends/posix/posix_files.hpp"
 
 #include <dirent.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "console/terminal/signal_pipe.hpp"
+#include "backends/terminal/signal_pipe.hpp"
 
 #include <fcntl.h>
 #include <signal.h>

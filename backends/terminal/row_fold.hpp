@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "console/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace tally {
 

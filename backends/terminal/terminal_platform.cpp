@@ -1,4 +1,4 @@
-#include "console/terminal/terminal_platform.hpp"
+#include "backends/terminal/terminal_platform.hpp"
 
 #include <fcntl.h>
 #include <ncursesw/curses.h>
@@ -15,10 +15,10 @@
 #include <ctime>
 #include <iterator>
 
-#include "console/code_page.hpp"
-#include "console/program_end.hpp"
-#include "console/terminal/signal_pipe.hpp"
-#include "console/terminal/terminfo_text.hpp"
+#include "backends/terminal/signal_pipe.hpp"
+#include "backends/terminal/terminfo_text.hpp"
+#include "platform/code_page.hpp"
+#include "platform/program_end.hpp"
 
 namespace tally {
 

@@ -1,4 +1,4 @@
-#include "console/terminal/tone_synthesis.hpp"
+#include "backends/terminal/tone_synthesis.hpp"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "console/terminal/tone_timeline.hpp"
+#include "backends/terminal/tone_timeline.hpp"
 
 #include <algorithm>
 #include <cmath>

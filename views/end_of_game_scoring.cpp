@@ -1,15 +1,15 @@
-#include "cards/end_of_game_scoring.hpp"
+#include "views/end_of_game_scoring.hpp"
 
 #include <string>
 
-#include "cards/board_drawing.hpp"
-#include "cards/game_table.hpp"
-#include "cards/scoring_system.hpp"
 #include "cards/table_scoring.hpp"
 #include "console/console_operations.hpp"
 #include "console/message_line.hpp"
 #include "console/screen_cells.hpp"
 #include "settings/run_settings.hpp"
+#include "views/board_drawing.hpp"
+#include "views/game_table.hpp"
+#include "views/scoring_system.hpp"
 
 namespace tally {
 

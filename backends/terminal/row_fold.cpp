@@ -1,4 +1,4 @@
-#include "console/terminal/row_fold.hpp"
+#include "backends/terminal/row_fold.hpp"
 
 #include <algorithm>
 

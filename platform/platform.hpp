@@ -3,9 +3,9 @@
 // screen_cells, message_line, mouse_services, disk_services) are
 // the only code that talks to these; the game itself never does.
 //
-// Two implementations exist: the real terminal (console/terminal, ncursesw and
+// Two implementations exist: the real terminal (backends/terminal, ncursesw and
 // SDL2) and the scripted headless machine used by the tests
-// (console/headless).
+// (backends/headless).
 #pragma once
 
 #include <cstddef>

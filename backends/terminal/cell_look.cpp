@@ -1,4 +1,4 @@
-#include "console/terminal/cell_look.hpp"
+#include "backends/terminal/cell_look.hpp"
 
 namespace tally {
 

@@ -1,4 +1,4 @@
-#include "console/terminal/sdl_tones.hpp"
+#include "backends/terminal/sdl_tones.hpp"
 
 #include <SDL2/SDL.h>
 #include <pthread.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "console/terminal/tone_synthesis.hpp"
+#include "backends/terminal/tone_synthesis.hpp"
 
 namespace tally {
 

@@ -1,13 +1,13 @@
-#include "cards/board_drawing.hpp"
+#include "views/board_drawing.hpp"
 
 #include <string>
 
-#include "cards/card_face.hpp"
-#include "cards/game_table.hpp"
-#include "console/code_page.hpp"
 #include "console/console_operations.hpp"
 #include "console/screen_cells.hpp"
+#include "platform/code_page.hpp"
 #include "settings/run_settings.hpp"
+#include "views/card_face.hpp"
+#include "views/game_table.hpp"
 
 namespace tally {
 

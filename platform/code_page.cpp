@@ -1,4 +1,4 @@
-#include "console/code_page.hpp"
+#include "platform/code_page.hpp"
 
 #include <array>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "console/terminal/command_line.hpp"
+#include "backends/terminal/command_line.hpp"
 
 #include "tally_version.hpp"
 

@@ -18,13 +18,13 @@
 #include <deque>
 #include <string>
 
-#include "console/platform.hpp"
-#include "console/terminal/cell_look.hpp"
-#include "console/terminal/key_translation.hpp"
-#include "console/terminal/mouse_queue.hpp"
-#include "console/terminal/row_fold.hpp"
-#include "console/terminal/sdl_tones.hpp"
-#include "console/terminal/tone_timeline.hpp"
+#include "backends/terminal/cell_look.hpp"
+#include "backends/terminal/key_translation.hpp"
+#include "backends/terminal/mouse_queue.hpp"
+#include "backends/terminal/row_fold.hpp"
+#include "backends/terminal/sdl_tones.hpp"
+#include "backends/terminal/tone_timeline.hpp"
+#include "platform/platform.hpp"
 
 namespace tally {
 
