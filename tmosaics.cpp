@@ -16,14 +16,14 @@
 
 #include "coach/coach_set_up.hpp"
 
+#include "backends/posix/posix_files.hpp"
+#include "backends/terminal/command_line.hpp"
+#include "backends/terminal/terminal_platform.hpp"
+#include "coaching/coach.hpp"
 #include "console/console_operations.hpp"
-#include "console/posix_files.hpp"
-#include "console/program_end.hpp"
-#include "console/terminal/command_line.hpp"
-#include "console/terminal/terminal_platform.hpp"
-#include "flow/coach.hpp"
 #include "flow/game_cycle.hpp"
 #include "flow/start_up.hpp"
+#include "platform/program_end.hpp"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");

@@ -18,14 +18,14 @@
 #include <string>
 #include <thread>
 
-#include "cards/deck.hpp"
+#include "backends/headless/headless_platform.hpp"
 #include "coach/coach_set_up.hpp"
+#include "coaching/coach.hpp"
 #include "console/console_operations.hpp"
-#include "console/headless/headless_platform.hpp"
-#include "console/program_end.hpp"
-#include "flow/coach.hpp"
 #include "flow/game_cycle.hpp"
 #include "flow/start_up.hpp"
+#include "platform/program_end.hpp"
+#include "views/game_table.hpp"
 
 namespace {
 

@@ -30,6 +30,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/run_program.hpp"
+
 namespace {
 
 constexpr double kTarget = 0.01;
@@ -40,32 +42,8 @@ std::string GameBinary() {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tmosaics").string();
 }
 
-std::string Run(const std::vector<std::string>& argv) {
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    const int nowhere = open("/dev/null", O_RDWR);
-    dup2(nowhere, STDIN_FILENO);
-    dup2(nowhere, STDERR_FILENO);
-    unsetenv("TMUX");
-    setenv("LC_ALL", "C.UTF-8", 1);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::string text;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
-  close(out[0]);
-  waitpid(child, nullptr, 0);
-  return text;
-}
+// Commands run as the tests run them.
+std::string Run(const std::vector<std::string>& argv) { return tally::testing::RunProgram(argv); }
 
 // The CPU time of the process's threads over a span, in seconds, from the
 // scheduler's nanosecond counts. The threads are sampled every 20 ms, so

@@ -14,10 +14,10 @@
 #include <fstream>
 #include <string>
 
+#include "backends/headless/headless_platform.hpp"
+#include "backends/posix/posix_files.hpp"
 #include "console/console_operations.hpp"
-#include "console/headless/headless_platform.hpp"
-#include "console/posix_files.hpp"
-#include "console/program_end.hpp"
+#include "platform/program_end.hpp"
 #include "scores/score_file.hpp"
 
 namespace {

@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/run_program.hpp"
+
 namespace {
 
 std::string GameBinary() {
@@ -83,34 +85,6 @@ double StartToFirstFrame(const std::string& binary) {
   return done;
 }
 
-std::string Run(const std::vector<std::string>& argv) {
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    const int nowhere = open("/dev/null", O_RDWR);
-    dup2(nowhere, STDIN_FILENO);
-    dup2(nowhere, STDERR_FILENO);
-    unsetenv("TMUX");
-    setenv("LC_ALL", "C.UTF-8", 1);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::string text;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
-  close(out[0]);
-  waitpid(child, nullptr, 0);
-  return text;
-}
-
 // CPU time of every thread of the process, in seconds (from the
 // scheduler's nanosecond counts), and the number of threads.
 double CpuSeconds(int pid, int* threads) {
@@ -142,7 +116,7 @@ IdleFigure IdleAtPrompt(const std::string& binary, double seconds, bool after_so
   auto t = [&](std::vector<std::string> args) {
     std::vector<std::string> argv = tmux;
     argv.insert(argv.end(), args.begin(), args.end());
-    return Run(argv);
+    return tally::testing::RunProgram(argv);
   };
   const std::string directory = std::filesystem::temp_directory_path() / "tmosaics-bench";
   std::filesystem::create_directories(directory);

@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "console/platform.hpp"
-#include "console/terminal/sdl_tones.hpp"
-#include "console/terminal/tone_timeline.hpp"
+#include "backends/terminal/sdl_tones.hpp"
+#include "backends/terminal/tone_timeline.hpp"
+#include "platform/platform.hpp"
 
 namespace {
 

@@ -2,8 +2,6 @@
 // hearts 2..ace, 14..26 diamonds, 27..39 clubs, 40..52 spades.
 #pragma once
 
-#include <string>
-
 namespace tally {
 
 using Card = int;
@@ -15,9 +13,5 @@ inline constexpr int kSpades = 6;
 
 constexpr int CardRank(Card card) { return (card - 1) % 13 + 2; }  // 2..14, the ace high only
 constexpr int CardSuit(Card card) { return (card - 1) / 13 + 3; }  // 3..6
-
-// The two-character label of a rank value and the foreground colour of a
-// suit ("10", " J", " 2"; red or black, 7 in monochrome).
-void DescribeCard(int rank, int suit, std::string& label, int& colour);
 
 }  // namespace tally

@@ -1,5 +1,5 @@
-// The 52 card slots a game is dealt from, the table's 25 positions, and the
-// shuffle.
+// The 52 card slots a game is dealt from, the table's 25 positions and the
+// shuffle's exchanges: the deck as the game and the strategy engine share it.
 #pragma once
 
 #include <algorithm>
@@ -13,16 +13,14 @@ namespace tally {
 
 using DeckArray = std::array<Card, 53>;   // slots 1..52; [0] unused
 using TableArray = std::array<Card, 26>;  // positions 1..25; [0] unused
+using DealtCards = std::array<Card, 25>;  // in the order the cards come off the deck
 
-extern DeckArray DeckSlots;
-extern TableArray TableSlots;
+// Card i in slot i for i = 1..52: the deck before its shuffle.
+DeckArray OrderedDeck();
 
-void ResetDeckAndTable();
-
-// The shuffle's exchanges, shared by the game and the simulator: for k = 1..156,
-// i from the first draw and j from the second (floor(r * 52) + 1 each), slots
-// i and j exchanged, then after_exchange(k). A draw outside [0, 1) is held
-// to the nearest slot, 1 or 52.
+// The shuffle's exchanges: for k = 1..156, i from the first draw and j from
+// the second (floor(r * 52) + 1 each), slots i and j exchanged, then
+// after_exchange(k). A draw outside [0, 1) is held to the nearest slot, 1 or 52.
 void ExchangeDeckSlots(DeckArray& slots, const std::function<double()>& draw,
                        const std::function<void(int)>& after_exchange);
 
@@ -46,8 +44,7 @@ void ExchangeDeckSlotsWith(DeckArray& slots, Draw&& draw, AfterExchange&& after_
   }
 }
 
-// "Shuffling" on the message line, the 156 exchanges with their tones and
-// the tick-wait after every fifth, then the message line cleared.
-void ShuffleDeck();
+// The 25 cards a game deals from the slots: slot 25 first, down to slot 1.
+DealtCards CardsDealtFrom(const DeckArray& slots);
 
 }  // namespace tally

@@ -2,11 +2,23 @@
 
 namespace tally {
 
+DeckArray OrderedDeck() {
+  DeckArray slots{};
+  for (int slot = 1; slot <= 52; ++slot) slots[static_cast<std::size_t>(slot)] = slot;
+  return slots;
+}
+
 void ExchangeDeckSlots(DeckArray& slots, const std::function<double()>& draw,
                        const std::function<void(int)>& after_exchange) {
   ExchangeDeckSlotsWith(slots, draw, [&after_exchange](int k) {
     if (after_exchange) after_exchange(k);
   });
+}
+
+DealtCards CardsDealtFrom(const DeckArray& slots) {
+  DealtCards cards{};
+  for (int slot = 25; slot >= 1; --slot) cards[static_cast<std::size_t>(25 - slot)] = slots[static_cast<std::size_t>(slot)];
+  return cards;
 }
 
 }  // namespace tally

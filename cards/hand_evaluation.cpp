@@ -5,13 +5,16 @@
 
 namespace tally {
 
-std::array<int, 6> SortedRanks{};
-
 HandCategory EvaluateHand(Card c1, Card c2, Card c3, Card c4, Card c5) {
+  RankArray sorted_ranks{};
+  return EvaluateHand(c1, c2, c3, c4, c5, sorted_ranks);
+}
+
+HandCategory EvaluateHand(Card c1, Card c2, Card c3, Card c4, Card c5, RankArray& sorted_ranks) {
   const Card cards[6] = {0, c1, c2, c3, c4, c5};
   int suit[6] = {};
   for (int i = 1; i <= 5; ++i) {
-    SortedRanks[i] = CardRank(cards[i]);
+    sorted_ranks[i] = CardRank(cards[i]);
     suit[i] = CardSuit(cards[i]);
   }
   // Bubble sort whose every pass stops where the previous one last exchanged.
@@ -19,15 +22,15 @@ HandCategory EvaluateHand(Card c1, Card c2, Card c3, Card c4, Card c5) {
   do {
     int last = 0;
     for (int i = 1; i <= limit - 1; ++i) {
-      if (SortedRanks[i] > SortedRanks[i + 1]) {
-        std::swap(SortedRanks[i], SortedRanks[i + 1]);
+      if (sorted_ranks[i] > sorted_ranks[i + 1]) {
+        std::swap(sorted_ranks[i], sorted_ranks[i + 1]);
         last = i;
       }
     }
     limit = last;
   } while (limit != 0);
 
-  const auto& s = SortedRanks;
+  const auto& s = sorted_ranks;
   const int d1 = std::abs(s[1] - s[2]), d2 = std::abs(s[2] - s[3]);
   const int d3 = std::abs(s[3] - s[4]), d4 = std::abs(s[4] - s[5]);
   const bool z1 = d1 == 0, z2 = d2 == 0, z3 = d3 == 0, z4 = d4 == 0;

@@ -1,3 +1,5 @@
+// The poker hand of five cards. Pure: nothing outside the call is read or
+// written, so any number of threads may evaluate hands at once.
 #pragma once
 
 #include <array>
@@ -19,10 +21,12 @@ enum HandCategory : int {
   Nothing = 10,
 };
 
-// The work array of the evaluation: entries 1..5.
-extern std::array<int, 6> SortedRanks;
+// The work array of an evaluation: the five ranks, sorted, in entries 1..5.
+using RankArray = std::array<int, 6>;
 
 // Classifies five real cards (1..52); the cards are not changed.
 HandCategory EvaluateHand(Card c1, Card c2, Card c3, Card c4, Card c5);
+// The same, leaving the sorted ranks in the caller's work array.
+HandCategory EvaluateHand(Card c1, Card c2, Card c3, Card c4, Card c5, RankArray& sorted_ranks);
 
 }  // namespace tally

@@ -1,4 +1,4 @@
-#include "cards/scoring_system.hpp"
+#include "cards/points_table.hpp"
 
 namespace tally {
 
@@ -15,5 +15,19 @@ const std::array<HandTableRow, 11> kHandTable = {{
     {"   One Pair    ", 2, 1},
     {"    Nothing    ", 0, 0},
 }};
+
+PointsTable AmericanPoints() {
+  PointsTable points{};
+  for (std::size_t k = 1; k <= 10; ++k) points[k] = kHandTable[k].american;
+  return points;
+}
+
+PointsTable EnglishPoints() {
+  PointsTable points{};
+  for (std::size_t k = 1; k <= 10; ++k) points[k] = kHandTable[k].english;
+  return points;
+}
+
+PointsTable PointsOfSystem(const std::string& letter) { return letter == "E" ? EnglishPoints() : AmericanPoints(); }
 
 }  // namespace tally

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "flow/coach.hpp"
+#include "coaching/coach.hpp"
 #include "strategy/board.hpp"
 #include "strategy/players.hpp"
 #include "strategy/value_model.hpp"

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <random>
+
+#include "cards/game_random.hpp"
 
 namespace tally {
 
@@ -16,7 +17,7 @@ struct ConsoleState {
   bool visible = true;
   int foreground = 7;
   int background = 0;
-  std::mt19937_64 generator{0};
+  GameGenerator generator{0};
   std::function<double()> random_source;
 };
 
@@ -244,6 +245,8 @@ void PlayAlertTone(double hertz, double ticks) {
   State().platform.speaker->StartAlertTone(hertz, ticks);
 }
 
+void RejectSound() { PlayAlertTone(550, 0.5); }
+
 void Beep() { State().platform.speaker->Beep(); }
 
 void PauseOrKey(double seconds) {
@@ -271,12 +274,12 @@ void SeedRandom() {
   SeedRandomWith(static_cast<std::uint64_t>(std::floor(State().platform.clock->SecondsSinceMidnight())));
 }
 
-void SeedRandomWith(std::uint64_t seed) { State().generator.seed(seed); }
+void SeedRandomWith(std::uint64_t seed) { State().generator.Seed(seed); }
 
 double RandomFraction() {
   auto& s = State();
   if (s.random_source) return s.random_source();
-  return static_cast<double>(s.generator() >> 11) * 0x1.0p-53;
+  return s.generator.Fraction();
 }
 
 void UseRandomSource(std::function<double()> source) { State().random_source = std::move(source); }

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace tally {
 
@@ -66,6 +66,8 @@ void PlayTone(double hertz, double ticks);
 // PlayTone for a tone that refuses something: where no tone can sound, the
 // terminal's bell rings instead.
 void PlayAlertTone(double hertz, double ticks);
+// The answer to a key or click that is not accepted: 550 Hz for half a tick.
+void RejectSound();
 void Beep();
 void PauseOrKey(double seconds);
 // A pause that no key cuts short; keys and clicks stay waiting.

@@ -2,7 +2,7 @@
 
 #include "console/console_operations.hpp"
 #include "console/screen_cells.hpp"
-#include "flow/colour_scheme.hpp"
+#include "settings/run_settings.hpp"
 
 namespace tally {
 

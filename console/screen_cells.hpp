@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace tally {
 

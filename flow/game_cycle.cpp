@@ -1,21 +1,28 @@
 #include "flow/game_cycle.hpp"
 
-#include "cards/end_of_game_scoring.hpp"
+#include "coaching/coach.hpp"
 #include "console/console_operations.hpp"
 #include "console/message_line.hpp"
 #include "console/mouse_services.hpp"
-#include "console/program_end.hpp"
-#include "flow/coach.hpp"
-#include "flow/colour_scheme.hpp"
 #include "flow/play_screen.hpp"
+#include "flow/start_up.hpp"
 #include "flow/title_screen.hpp"
+#include "platform/program_end.hpp"
 #include "scores/high_score_step.hpp"
+#include "settings/run_settings.hpp"
+#include "views/end_of_game_scoring.hpp"
 
 namespace tally {
 
 std::string ChosenScoringSystem = "A";
 
 void GameCycle() {
+  while (GamePass() == PlayAgainAnswer::kAgain) {
+  }
+  ShutDown();
+}
+
+PlayAgainAnswer GamePass() {
   for (;;) {
     SelectTextMode();
     SetColours(ColourScheme.NormalForeground, ColourScheme.NormalBackground);
@@ -31,9 +38,9 @@ void GameCycle() {
     if (PlayGame() == GameOutcome::kCompleted) {
       const int total = ComputeScores();
       ShowExpertResult(total);
-      HighScoreStep(total);
+      HighScoreStep(total, ChosenScoringSystem);
     }
-    if (PlayAgainPrompt() == PlayAgainAnswer::kStop) ShutDown();
+    return PlayAgainPrompt();
   }
 }
 

@@ -2,17 +2,18 @@
 
 #include <cstdint>
 
-#include "cards/board_drawing.hpp"
-#include "cards/deck.hpp"
-#include "cards/hand_evaluation.hpp"
-#include "cards/scoring_system.hpp"
+#include "coaching/coach.hpp"
 #include "console/console_operations.hpp"
 #include "console/message_line.hpp"
 #include "console/mouse_services.hpp"
 #include "console/screen_cells.hpp"
-#include "flow/coach.hpp"
-#include "flow/colour_scheme.hpp"
 #include "flow/game_cycle.hpp"
+#include "flow/start_up.hpp"
+#include "settings/run_settings.hpp"
+#include "views/board_drawing.hpp"
+#include "views/end_of_game_scoring.hpp"
+#include "views/game_table.hpp"
+#include "views/scoring_system.hpp"
 
 namespace tally {
 
@@ -83,7 +84,7 @@ GameOutcome PlayGame() {
   SortedRanks = {};
   LoadScoringSystem(ChosenScoringSystem);
   BuildPlayScreen();
-  CoachNewGame();
+  CoachNewGame(ChosenScoringSystem);
   if (MousePresent) {
     // The pointer stays over the table's cells (and, with the coach, may go
     // down to the hint label and the hint's line); it starts inside cell 1.

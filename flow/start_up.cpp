@@ -6,17 +6,12 @@
 
 #include "console/console_operations.hpp"
 #include "console/mouse_services.hpp"
-#include "flow/colour_scheme.hpp"
+#include "settings/run_settings.hpp"
 
 namespace tally {
 
-ColourSchemeRecord ColourScheme = kColourValues;
-bool QuietMode = false;
-bool MousePresent = false;
 ScreenImage StartupImage{};
 ScreenImage GameImage{};
-
-void RejectSound() { PlayAlertTone(550, 0.5); }
 
 void StartUp() {
   StartupImage = ScreenImage{};

@@ -3,13 +3,15 @@
 #include <array>
 #include <string>
 
-#include "console/code_page.hpp"
 #include "console/console_operations.hpp"
 #include "console/message_line.hpp"
 #include "console/mouse_services.hpp"
 #include "console/screen_cells.hpp"
-#include "flow/colour_scheme.hpp"
 #include "flow/game_cycle.hpp"
+#include "flow/start_up.hpp"
+#include "platform/code_page.hpp"
+#include "settings/run_settings.hpp"
+#include "tally_version.hpp"
 
 namespace tally {
 
@@ -86,7 +88,7 @@ void DrawTitleScreen() {
   ShowRow = ShowRow + 1;
   ShowText = "A Game Of Solitaire";
   ShowCentredOnNextRow();
-  ShowText = "Version " TALLY_VERSION;
+  ShowText = std::string("Version ") + kTallyVersion;
   ShowCentredOnNextRow();
 
   ShowRow = 15;

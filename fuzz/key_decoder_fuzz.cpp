@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/terminal/key_translation.hpp"
+#include "backends/terminal/key_translation.hpp"
 
 namespace {
 

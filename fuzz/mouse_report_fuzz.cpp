@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/terminal/mouse_queue.hpp"
+#include "backends/terminal/mouse_queue.hpp"
 
 namespace {
 

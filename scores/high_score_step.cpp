@@ -2,14 +2,13 @@
 
 #include <utility>
 
+#include "coaching/coach.hpp"
 #include "console/console_operations.hpp"
 #include "console/disk_services.hpp"
 #include "console/message_line.hpp"
 #include "console/mouse_services.hpp"
-#include "flow/coach.hpp"
-#include "flow/colour_scheme.hpp"
-#include "flow/game_cycle.hpp"
 #include "scores/high_score_list.hpp"
+#include "settings/run_settings.hpp"
 
 namespace tally {
 
@@ -56,8 +55,8 @@ void SaveWhenReady(const std::string& file_name, HighScoreTable& table, const st
 
 }  // namespace
 
-void HighScoreStep(int total) {
-  const std::string file_name = ScoreFileName(ChosenScoringSystem);
+void HighScoreStep(int total, const std::string& scoring_system) {
+  const std::string file_name = ScoreFileName(scoring_system);
   HighScoreTable table = LoadHighScores(file_name);
   if (HintsUsed()) {
     RefuseEntry("Hints were used: this game is not entered.", false);

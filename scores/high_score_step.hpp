@@ -14,7 +14,9 @@ extern std::string PlayerName;
 
 inline constexpr std::size_t kLongestPlayerName = 14;
 
-void HighScoreStep(int total);
+// The step for a total of the game's points table ("A" American, "E" English),
+// which names the score file.
+void HighScoreStep(int total, const std::string& scoring_system);
 // A name of 1 to 14 characters without a double quote (the score file could
 // not keep one); anything else beeps and asks again.
 std::string ReadPlayerName();

@@ -5,7 +5,7 @@
 
 #include "console/console_operations.hpp"
 #include "console/disk_services.hpp"
-#include "console/program_end.hpp"
+#include "platform/program_end.hpp"
 
 namespace tally {
 

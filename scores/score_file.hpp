@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace tally {
 

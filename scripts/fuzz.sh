@@ -1,34 +1,57 @@
 #!/usr/bin/env bash
-# Builds one of the fuzz targets in fuzz/ with libFuzzer, AddressSanitizer
-# and UndefinedBehaviorSanitizer, and runs it (needs clang).
+# Builds one of the fuzz targets in fuzz/ (the CMake targets <name>_fuzz,
+# clang's libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer) and
+# runs it (needs clang).
 #   scripts/fuzz.sh key_decoder [seconds]   (default 60)
 #   scripts/fuzz.sh mouse_report [seconds]
 #   scripts/fuzz.sh score_file [seconds]
+#   scripts/fuzz.sh value_file [seconds]
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-target="${1:?which target: key_decoder, mouse_report or score_file}"
+target="${1:?which target: key_decoder, mouse_report, score_file or value_file}"
 seconds="${2:-60}"
-if [ "$target" = score_file ]; then
-  exec "$top/scripts/fuzz-score-file.sh" "$seconds"
-fi
 case "$target" in
-  key_decoder) sources=("$top/console/terminal/key_translation.cpp" "$top/console/code_page.cpp") ;;
-  mouse_report) sources=("$top/console/terminal/mouse_queue.cpp") ;;
+  key_decoder | mouse_report | score_file | value_file) ;;
   *) echo "fuzz.sh: no fuzz target \"$target\"" >&2; exit 2 ;;
 esac
-out="$top/build-fuzz/$target"
-mkdir -p "$out/corpus"
+build="$top/build-fuzz"
 compiler="$(command -v clang++-14 || command -v clang++)"
-"$compiler" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -I"$top" "$top/fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$out/${target}_fuzz"
+cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLY_FUZZ=ON \
+  -DTALLY_BUILD_TESTS=OFF -DTALLY_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" --target "${target}_fuzz" -j"$(nproc)"
+out="$build/$target"
+mkdir -p "$out/corpus"
 # A few real inputs to start from.
-if [ "$target" = key_decoder ]; then
-  printf '\001a\033[A\033[5~\033OP\033[[A\r\177' > "$out/corpus/keys"
-  printf '\003\033[M N9\033[<0;46;25M\033[<0;46;25m\033[99~y' > "$out/corpus/mouse-reports"
-  printf '\007\303\251\342\231\245\033[1;5A\033' > "$out/corpus/utf8"
-else
-  printf '\000\000\000\000\057\000\000\000\004\001\000\000\000\057\000\000\000\004\000\000\000\001\002\002' \
-    > "$out/corpus/click"
-fi
+case "$target" in
+  key_decoder)
+    printf '\001a\033[A\033[5~\033OP\033[[A\r\177' > "$out/corpus/keys"
+    printf '\003\033[M N9\033[<0;46;25M\033[<0;46;25m\033[99~y' > "$out/corpus/mouse-reports"
+    printf '\007\303\251\342\231\245\033[1;5A\033' > "$out/corpus/utf8"
+    ;;
+  mouse_report)
+    printf '\000\000\000\000\057\000\000\000\004\001\000\000\000\057\000\000\000\004\000\000\000\001\002\002' \
+      > "$out/corpus/click"
+    ;;
+  score_file)
+    printf '"Sam","12-21-1989",87\r\n' > "$out/corpus/saved"
+    printf 'Sam,12-21-1989,87\r\n"Smith, J","12-20-1989",-3\n' > "$out/corpus/unquoted"
+    printf '"A","d",1\r\n\x1a"B","d",2' > "$out/corpus/eof-byte"
+    ;;
+  value_file)
+    # Small files of the format, for tables of any size the header gives,
+    # and a short stretch of a real one.
+    seal() { python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+h = 0xcbf29ce484222325
+for b in data:
+    h = ((h ^ b) * 0x100000001b3) & 0xffffffffffffffff
+sys.stdout.buffer.write(data + h.to_bytes(8, "little"))'; }
+    printf 'tmosaics-values 1\nlayout lines-1 2 1\npoints 100,75,50,25,20,15,10,5,2,0\ntrained seed\n\n\0\0\x80\x3f\0\0\0\x40\0\0\x40\x40' \
+      | seal > "$out/corpus/small"
+    printf 'tmosaics-values 1\nlayout x 0\npoints 1,2,3,4,5,6,7,8,9,10\n\n' | seal > "$out/corpus/empty-table"
+    head -c 600 "$top/data/american.tmv" > "$out/corpus/real-start"
+    ;;
+esac
 cd "$out"
-"./${target}_fuzz" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 corpus
+"$build/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 corpus

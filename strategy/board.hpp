@@ -6,15 +6,17 @@
 #include <cstdint>
 
 #include "cards/card.hpp"
+#include "cards/table_lines.hpp"
 #include "strategy/fast_hand.hpp"
 #include "strategy/points.hpp"
 
 namespace tally::strategy {
 
-inline constexpr int kLines = 10;
+// The game's ten lines, in its order: rows 1..5, then columns 1..5.
+inline constexpr int kLines = kTableLines;
 
-constexpr int RowOf(int position) { return (position - 1) / 5; }         // line 0..4
-constexpr int ColumnOf(int position) { return 5 + (position - 1) % 5; }  // line 5..9
+constexpr int RowOf(int position) { return RowLineOf(position); }        // line 0..4
+constexpr int ColumnOf(int position) { return ColumnLineOf(position); }  // line 5..9
 
 struct Line {
   std::uint64_t sum = 0;    // sum of the card codes
@@ -85,7 +87,9 @@ struct Board {
   }
 };
 
-// The score of a full table (lines that are not full count nothing).
+// The score of the table from the lines' code sums, for the searches' inner
+// loops (lines that are not full count nothing). On a full table it is the
+// game's own ScoreTable, as the tests check.
 inline int TableScore(const Board& board, const PointsTable& points) {
   int total = 0;
   for (const Line& line : board.lines)

@@ -1,7 +1,5 @@
 #include "strategy/deal.hpp"
 
-#include "cards/deck.hpp"
-
 namespace tally::strategy {
 
 namespace {
@@ -22,13 +20,10 @@ std::uint64_t StrategySeed(std::uint64_t seed, std::uint64_t game) {
 }
 
 Deal DealFromGeneratorSeed(std::uint64_t generator_seed) {
-  DeckArray slots{};
-  for (int i = 1; i <= 52; ++i) slots[static_cast<std::size_t>(i)] = i;
+  DeckArray slots = OrderedDeck();
   GameGenerator generator(generator_seed);
   ExchangeDeckSlotsWith(slots, [&generator] { return generator.Fraction(); }, [](int) {});
-  Deal deal{};
-  for (int w = 25; w >= 1; --w) deal[static_cast<std::size_t>(25 - w)] = slots[static_cast<std::size_t>(w)];
-  return deal;
+  return CardsDealtFrom(slots);
 }
 
 }  // namespace tally::strategy

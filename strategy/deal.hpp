@@ -1,28 +1,17 @@
-// The 25 cards of a game, dealt the way the game deals them: the deck slots
-// hold card i in slot i, the shuffle's 156 exchanges run on draws from the
-// generator, and the cards come off from slot 25 down.
+// The 25 cards of a game, dealt by the game's own card model: the ordered
+// deck, the shuffle's 156 exchanges on the game's generator, the cards off
+// from slot 25 down. What this adds is the seeds of the simulator's games.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <random>
 
-#include "cards/card.hpp"
+#include "cards/deck.hpp"
+#include "cards/game_random.hpp"
 
 namespace tally::strategy {
 
-using Deal = std::array<Card, 25>;  // in the order the cards are dealt
-
-// The game's generator: a 64-bit Mersenne twister, each draw turned into a
-// fraction in [0, 1) from its top 53 bits.
-class GameGenerator {
- public:
-  explicit GameGenerator(std::uint64_t seed) : engine_(seed) {}
-  double Fraction() { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
-
- private:
-  std::mt19937_64 engine_;
-};
+using Deal = DealtCards;  // in the order the cards are dealt
+using tally::GameGenerator;
 
 // The seed of game `game` (1, 2, ...) of a run seeded with `seed`; every game
 // has a generator of its own, so a game's cards do not depend on which

@@ -3,21 +3,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "cards/scoring_system.hpp"
-
 namespace tally::strategy {
-
-PointsTable AmericanPoints() {
-  PointsTable points{};
-  for (int k = 1; k <= 10; ++k) points[k] = kHandTable[k].american;
-  return points;
-}
-
-PointsTable EnglishPoints() {
-  PointsTable points{};
-  for (int k = 1; k <= 10; ++k) points[k] = kHandTable[k].english;
-  return points;
-}
 
 namespace {
 

@@ -1,18 +1,17 @@
 // The points a finished line earns, by hand category, for the simulator and
-// the strategies. The built-in tables come from the game's own hand table.
+// the strategies: the game's own points tables, and tables of the player's.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
+#include "cards/points_table.hpp"
+
 namespace tally::strategy {
 
-// Points by hand category 1..10 (RoyalFlush .. Nothing); [0] is always 0.
-using PointsTable = std::array<int, 11>;
-
-PointsTable AmericanPoints();
-PointsTable EnglishPoints();
+using tally::AmericanPoints;
+using tally::EnglishPoints;
+using tally::PointsTable;
 
 // "american", "english" (any case) or ten comma-separated integers in
 // category order, Royal Flush first. On failure returns false and says why.

@@ -16,15 +16,12 @@
 #include <sstream>
 #include <thread>
 
-#include "cards/scoring_system.hpp"
+#include "cards/points_table.hpp"
 #include "strategy/line_description.hpp"
 #include "strategy/notation.hpp"
 #include "strategy/simulation.hpp"
 #include "strategy/train_command.hpp"
-
-#ifndef TALLY_VERSION
-#define TALLY_VERSION "0"
-#endif
+#include "tally_version.hpp"
 
 namespace tally::strategy {
 
@@ -761,7 +758,7 @@ int RunSimulator(const std::vector<std::string>& args, std::ostream& out, std::o
   }
   switch (options.command) {
     case SimCommand::Help: out << SimUsage(); return 0;
-    case SimCommand::Version: out << "tmosaics-sim " << TALLY_VERSION << "\n"; return 0;
+    case SimCommand::Version: out << "tmosaics-sim " << kTallyVersion << "\n"; return 0;
     case SimCommand::Play: return RunPlay(options, out, err, err_is_terminal);
     case SimCommand::Advise: return RunAdvise(options, out, err, err_is_terminal);
     case SimCommand::Train: return RunTrain(options.points, options.out_path, options.threads, out, err, err_is_terminal);

@@ -1,5 +1,7 @@
 #include "strategy/simulation.hpp"
 
+#include "cards/table_scoring.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -16,9 +18,11 @@ TALLY_COUNTS_BITS GameRecord PlayDeal(const Strategy& strategy, const Deal& deal
     board.See(card);
     board.Place(strategy.Choose(board, card, random), card);
   }
+  // The finished table is scored as the game scores it.
+  const ScoredTable scored = ScoreTable(board.cells, points);
   GameRecord record;
-  record.score = TableScore(board, points);
-  for (const Line& line : board.lines) ++record.hands[static_cast<std::size_t>(CategoryOfCodeSum(line.sum))];
+  record.score = scored.total;
+  for (const ScoredLine& line : scored.lines) ++record.hands[static_cast<std::size_t>(line.category)];
   if (final_board != nullptr) *final_board = board;
   return record;
 }

@@ -14,9 +14,7 @@
 #include <cstring>
 #include <limits>
 
-#ifndef TALLY_VERSION
-#define TALLY_VERSION "0"
-#endif
+#include "tally_version.hpp"
 
 namespace tally::strategy {
 
@@ -431,7 +429,7 @@ std::string CachedValuesPath(const PointsTable& points, const TrainingPlan& plan
   else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') base = std::string(home) + "/.cache";
   else return {};
   const std::string key = std::string(kValuesFormat) + ' ' + std::to_string(kValuesFormatVersion) + '\n' + FeatureLayout() +
-                          '\n' + PointsText(points) + '\n' + TALLY_VERSION + '\n' + DescribeTraining(plan);
+                          '\n' + PointsText(points) + '\n' + kTallyVersion + '\n' + DescribeTraining(plan);
   char name[64];
   std::snprintf(name, sizeof name, "values-%016llx.tmv", static_cast<unsigned long long>(Fnv1a(key)));
   return base + "/tmosaics/" + name;

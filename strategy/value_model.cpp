@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <atomic>
-#include <barrier>
 #include <mutex>
 #include <thread>
 

@@ -1,11 +1,11 @@
-#include "cards/board_drawing.hpp"
+#include "views/board_drawing.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "cards/deck.hpp"
 #include "support/headless_game.hpp"
+#include "views/game_table.hpp"
 
 namespace tally::testing {
 namespace {
@@ -68,7 +68,7 @@ class Board : public HeadlessGame {
     int c = 0, r = 0;
     PositionCell(p, c, r);
     const int a = ColourScheme.NormalAttribute;
-    char number[3];
+    char number[12];
     std::snprintf(number, sizeof number, "%2d", p);
     ExpectCells(r, c, "┌───┐", a);
     ExpectCells(r + 1, c, "│", a);

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "cards/card.hpp"
-#include "cards/deck.hpp"
 #include "console/message_line.hpp"
 #include "support/headless_game.hpp"
+#include "views/card_face.hpp"
+#include "views/game_table.hpp"
 
 namespace tally::testing {
 namespace {

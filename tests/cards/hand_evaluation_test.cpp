@@ -7,9 +7,10 @@
 #include <array>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "cards/deck.hpp"
+#include "views/game_table.hpp"
 
 namespace tally::testing {
 namespace {
@@ -39,6 +40,34 @@ TEST(HandEvaluation, EveryFiveCardHandOfTheDeckCountsAsExpected) {
       {OnePair, 1098240},      {Nothing, 1303560},
   };
   EXPECT_EQ(count, expected);
+}
+
+// Pure: threads classifying hands at once get what one thread alone gets,
+// the counts of the whole deck in each of them.
+TEST(HandEvaluation, ThreadsClassifyingAtOnceEachGetTheWholeDecksCounts) {
+  constexpr int kThreads = 4;
+  std::array<std::map<int, long>, kThreads> counts;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&counts, t] {
+      for (Card a = 1; a <= 48; ++a)
+        for (Card b = a + 1; b <= 49; ++b)
+          for (Card c = b + 1; c <= 50; ++c)
+            for (Card d = c + 1; d <= 51; ++d)
+              for (Card e = d + 1; e <= 52; ++e) {
+                // Each thread its own order of the same cards.
+                const Card h[5] = {a, b, c, d, e};
+                ++counts[static_cast<std::size_t>(t)][EvaluateHand(h[(t + 0) % 5], h[(t + 1) % 5], h[(t + 2) % 5],
+                                                                   h[(t + 3) % 5], h[(t + 4) % 5])];
+              }
+    });
+  for (auto& thread : threads) thread.join();
+  const std::map<int, long> expected = {
+      {RoyalFlush, 4},         {StraightFlush, 32},    {FourOfAKind, 624},     {FullHouse, 3744},
+      {Flush, 5112},           {Straight, 9180},       {ThreeOfAKind, 54912},  {TwoPairs, 123552},
+      {OnePair, 1098240},      {Nothing, 1303560},
+  };
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(counts[static_cast<std::size_t>(t)], expected) << "thread " << t;
 }
 
 struct HandCase {
@@ -91,13 +120,16 @@ TEST_P(HandCases, EveryOrderOfTheCardsGivesTheCategoryAndLeavesThemAlone) {
   EXPECT_EQ(permutations, 120) << c.what << ": five different cards expected in the case";
 }
 
-TEST_P(HandCases, LeavesTheRanksSortedInTheWorkArray) {
+TEST_P(HandCases, LeavesTheRanksSortedInTheCallersWorkArray) {
   const HandCase& c = GetParam();
-  Evaluate(c.cards);
+  RankArray sorted_ranks{};
+  sorted_ranks.fill(-1);
+  const auto& h = c.cards;
+  EXPECT_EQ(EvaluateHand(h[0], h[1], h[2], h[3], h[4], sorted_ranks), c.category) << c.what;
   std::vector<int> ranks;
   for (Card card : c.cards) ranks.push_back(CardRank(card));
   std::sort(ranks.begin(), ranks.end());
-  EXPECT_EQ(std::vector<int>(SortedRanks.begin() + 1, SortedRanks.end()), ranks) << c.what;
+  EXPECT_EQ(std::vector<int>(sorted_ranks.begin() + 1, sorted_ranks.end()), ranks) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Hands, HandCases, ::testing::ValuesIn(kHandCases),

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "cards/hand_evaluation.hpp"
-#include "cards/scoring_system.hpp"
 #include "support/headless_game.hpp"
+#include "views/scoring_system.hpp"
 
 namespace tally::testing {
 namespace {

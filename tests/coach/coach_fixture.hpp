@@ -14,9 +14,9 @@
 #include <string>
 
 #include "coach/expert_coach.hpp"
-#include "console/program_end.hpp"
-#include "flow/coach.hpp"
+#include "coaching/coach.hpp"
 #include "flow/flow_screens.hpp"
+#include "platform/program_end.hpp"
 #include "strategy/line_description.hpp"
 #include "strategy/points.hpp"
 #include "strategy/simulation.hpp"

@@ -42,7 +42,7 @@ class CoachedGames : public CoachedGame {
     const int first = 40 - static_cast<int>(HintLine(hint).size() / 2);
     ExpectCells(24, first, HintLine(hint), ColourScheme.HighlightAttribute);
     EXPECT_EQ(M().AttrAt(24, 1), ColourScheme.NormalAttribute);
-    ExpectCells(25, 13, kPrompt, ColourScheme.HighlightAttribute);
+    ExpectCells(25, 13, kPlacementQuestion, ColourScheme.HighlightAttribute);
     EXPECT_EQ(M().Text(25, 68, 69), entry + std::string(2 - entry.size(), ' '));
   }
   void ExpectNoHint() {

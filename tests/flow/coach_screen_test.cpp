@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "flow/coach.hpp"
+#include "coaching/coach.hpp"
 #include "flow_screens.hpp"
 #include "support/scripted_coach.hpp"
 #include "support/stepped_keyboard.hpp"
@@ -48,6 +48,7 @@ class CoachScreen : public FlowGame {
 // made before it, and nothing else.
 TEST_F(CoachScreen, TheCoachSeesEachCardWithTheTableAsItIs) {
   BootFixed();
+  coach.expert_total = 0;
   Install();
   M().Key('a');
   for (int t = 0; t < 25; ++t) {
@@ -55,7 +56,9 @@ TEST_F(CoachScreen, TheCoachSeesEachCardWithTheTableAsItIs) {
     M().Keys(std::to_string(p) + "\r");
     game.placed.push_back(p);
   }
-  ASSERT_EQ(RunPass(), GameOutcome::kCompleted);
+  // The pass scores the game and waits at the name prompt.
+  ASSERT_FALSE(RunPass().has_value());
+  ASSERT_EQ(M().Text(22, 19, 30), "Total Score:");
   ASSERT_EQ(coach.games, std::vector<std::string>{"A"});
   ASSERT_EQ(coach.seen.size(), 25u);
   GameSoFar before = game;
@@ -65,7 +68,7 @@ TEST_F(CoachScreen, TheCoachSeesEachCardWithTheTableAsItIs) {
       EXPECT_EQ(coach.seen[t].first[static_cast<std::size_t>(p)], before.CardOn(p)) << "turn " << t << " position " << p;
     EXPECT_EQ(coach.seen[t].second, game.dealt[25 - t]) << "turn " << t;
   }
-  EXPECT_EQ(coach.polls, 0) << "nobody asked";
+  EXPECT_EQ(coach.polls, 1) << "no hint asked for; only the expert's total, once the game was scored";
 }
 
 // A coach still thinking: the game asks again in steps of 10 ms of the
@@ -135,7 +138,7 @@ TEST_F(CoachScreen, TheExpertsLineSaysHowFarThePlayerWas) {
     coach.expert_polls_left = 4;
     Install();
     ChosenScoringSystem = "A";
-    CoachNewGame();
+    CoachNewGame(ChosenScoringSystem);
     ShowExpertResult(c.player);
     EXPECT_EQ(M().Text(24), Centred(c.line));
     ExpectCells(24, 40 - static_cast<int>(std::string(c.line).size() / 2), c.line, ColourScheme.HighlightAttribute);
@@ -152,12 +155,16 @@ TEST_F(CoachScreen, AGameTheCoachCannotCoachIsLeftAlone) {
   BootFixed();
   coach.systems = {"A"};
   Install();
-  M().Keys("eh1q");
-  EXPECT_EQ(RunPass(), GameOutcome::kQuit);
+  M().Keys("eh1q").Key('n');
+  EXPECT_EQ(RunPass(), PlayAgainAnswer::kStop);
   EXPECT_TRUE(coach.games.empty());
   EXPECT_TRUE(coach.seen.empty());
   EXPECT_EQ(Rejections(), 1);  // the H
-  EXPECT_TRUE(SameScreen(M(), PlayScreenModel(ColourScheme, game, "1")));
+  // The table as it was, with the question in place of the prompt.
+  ExpectedScreen e = PlayScreenModel(ColourScheme, game);
+  e.Put(25, 1, std::string(80, ' '), ColourScheme.NormalAttribute);
+  e.Put(25, 32, kPlayAgainQuestion, ColourScheme.NormalAttribute);
+  EXPECT_TRUE(SameScreen(M(), e));
 }
 
 }  // namespace

@@ -16,12 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "cards/deck.hpp"
 #include "console/message_line.hpp"
 #include "flow/game_cycle.hpp"
 #include "flow/play_screen.hpp"
 #include "flow/title_screen.hpp"
+#include "platform/code_page.hpp"
+#include "settings/run_settings.hpp"
+#include "support/hand_oracle.hpp"
 #include "support/headless_game.hpp"
+#include "support/points_oracle.hpp"
+#include "support/prompts.hpp"
+#include "views/game_table.hpp"
 
 namespace tally::testing {
 
@@ -47,58 +52,6 @@ inline std::array<int, 53> DealFor(std::uint64_t seed) {
     std::swap(slots[i], slots[j]);
   }
   return slots;
-}
-
-// --- poker hands, classified by counting ------------------------------------
-
-inline int RankOf(int card) { return (card - 1) % 13 + 2; }
-inline int SuitOf(int card) { return (card - 1) / 13 + 3; }
-
-// 1 royal flush ... 10 nothing, by rank counts; the ace is high only.
-inline int ClassifyHand(const std::array<int, 5>& cards) {
-  std::map<int, int> count;
-  std::map<int, int> suits;
-  int low = 99, high = 0;
-  for (int c : cards) {
-    ++count[RankOf(c)];
-    ++suits[SuitOf(c)];
-    low = std::min(low, RankOf(c));
-    high = std::max(high, RankOf(c));
-  }
-  std::vector<int> shape;
-  for (const auto& [rank, n] : count) shape.push_back(n);
-  std::sort(shape.rbegin(), shape.rend());
-  const bool flush = suits.size() == 1;
-  const bool straight = count.size() == 5 && high - low == 4;
-  if (flush && straight) return high == 14 ? 1 : 2;
-  if (shape[0] == 4) return 3;
-  if (shape[0] == 3 && shape[1] == 2) return 4;
-  if (flush) return 5;
-  if (straight) return 6;
-  if (shape[0] == 3) return 7;
-  if (shape[0] == 2 && shape[1] == 2) return 8;
-  if (shape[0] == 2) return 9;
-  return 10;
-}
-
-inline const std::array<const char*, 11> kNamesShown = {
-    "",
-    "  Royal Flush  ",
-    "Straight Flush ",
-    "Four Of A Kind ",
-    "  Full House   ",
-    "     Flush     ",
-    "   Straight    ",
-    "Three Of A Kind",
-    "   Two Pairs   ",
-    "   One Pair    ",
-    "    Nothing    ",
-};
-inline constexpr std::array<int, 11> kAmericanPoints = {0, 100, 75, 50, 25, 20, 15, 10, 5, 2, 0};
-inline constexpr std::array<int, 11> kEnglishPoints = {0, 30, 30, 16, 10, 5, 12, 6, 3, 1, 0};
-
-inline int PointsOf(const std::string& system, int category) {
-  return (system == "E" ? kEnglishPoints : kAmericanPoints)[static_cast<std::size_t>(category)];
 }
 
 inline std::string Field(const char* format, int value) {
@@ -172,8 +125,6 @@ inline ::testing::AssertionResult SameScreen(const HeadlessPlatform& m, const Ex
 
 // --- the play screen ------------------------------------------------------------
 
-inline constexpr const char* kPrompt = "Where do you want to put the top card (Position 1-25)? ";
-inline constexpr const char* kTaken = "That position is already taken.";
 
 inline void CellCorner(int position, int& column, int& row) {
   column = 45 + 7 * ((position - 1) % 5);
@@ -232,7 +183,7 @@ inline ExpectedScreen PlayScreenModel(const ColourSchemeRecord& s, const GameSoF
   e.Put(9, 19, "Hand          Score", normal);
   e.Put(10, 12, "------------------- -------", normal);
   for (int k = 1; k <= 10; ++k) {
-    e.Put(10 + k, 14, kNamesShown[static_cast<std::size_t>(k)], normal);
+    e.Put(10 + k, 14, kHandNamesShown[static_cast<std::size_t>(k)], normal);
     e.Put(10 + k, 34, Field("%3d", PointsOf(game.system, k)), normal);
   }
 
@@ -270,21 +221,9 @@ inline ExpectedScreen PlayScreenModel(const ColourSchemeRecord& s, const GameSoF
   e.Put(4, face + 1, LabelOf(top), colour);
   e.Put(5, face + 2, GlyphOfSuit(top), colour);
 
-  e.Put(25, 13, kPrompt, s.HighlightAttribute);
+  e.Put(25, 13, kPlacementQuestion, s.HighlightAttribute);
   e.Put(25, 68, entry, s.HighlightAttribute);
   return e;
-}
-
-// The cards of a full table's rows 1..5 and then columns 1..5.
-inline std::array<std::array<int, 5>, 10> TenHands(const std::array<int, 26>& table) {
-  std::array<std::array<int, 5>, 10> hands{};
-  for (int i = 0; i < 5; ++i)
-    for (int j = 0; j < 5; ++j) {
-      hands[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = table[static_cast<std::size_t>(5 * i + j + 1)];
-      hands[static_cast<std::size_t>(5 + i)][static_cast<std::size_t>(j)] =
-          table[static_cast<std::size_t>(i + 5 * j + 1)];
-    }
-  return hands;
 }
 
 // The scored Scoring box, the empty deck and the status line drawn over a
@@ -306,8 +245,8 @@ inline int AddScoredBox(ExpectedScreen& e, const ColourSchemeRecord& s, const st
   for (int h = 0; h < 10; ++h) {
     const int row = 11 + h;
     e.Put(row, 4, (h < 5 ? "Row " : "Col ") + std::to_string(h % 5 + 1), normal);
-    const int category = ClassifyHand(hands[static_cast<std::size_t>(h)]);
-    e.Put(row, 14, kNamesShown[static_cast<std::size_t>(category)], normal);
+    const int category = HandByCounting(hands[static_cast<std::size_t>(h)]);
+    e.Put(row, 14, kHandNamesShown[static_cast<std::size_t>(category)], normal);
     e.Put(row, 34, Field("%3d", PointsOf(system, category)), normal);
     total += PointsOf(system, category);
   }
@@ -395,26 +334,17 @@ class FlowGame : public HeadlessGame {
     }
   }
 
-  // One pass as the game cycle runs it, up to the end of the game: the
-  // menu (and the instructions as often as chosen), then the game.
-  std::optional<GameOutcome> RunPass() {
+  // One pass of the game cycle, the game's own; nullopt when the game still
+  // waited for input as the script ran out. The scoring system of the game
+  // played is noted in `game`.
+  std::optional<PlayAgainAnswer> RunPass() {
+    std::optional<PlayAgainAnswer> answer;
     try {
-      for (;;) {
-        SelectTextMode();
-        SetColours(ColourScheme.NormalForeground, ColourScheme.NormalBackground);
-        ClearScreen();
-        DrawTitleScreen();
-        const MenuChoice choice = TitleMenu();
-        if (choice == MenuChoice::kInstructions) {
-          ShowInstructions();
-          continue;
-        }
-        game.system = choice == MenuChoice::kEnglish ? "E" : "A";
-        return PlayGame();
-      }
+      answer = GamePass();
     } catch (const ScriptExhausted&) {
-      return std::nullopt;
     }
+    game.system = ChosenScoringSystem;
+    return answer;
   }
 
   int Tones(double hertz) const {

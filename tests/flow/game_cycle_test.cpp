@@ -2,11 +2,11 @@
 // scoring, high scores, play-again and shut-down.
 #include <gtest/gtest.h>
 
-#include "cards/deck.hpp"
-#include "console/program_end.hpp"
 #include "flow/game_cycle.hpp"
+#include "platform/program_end.hpp"
 #include "scores/high_score_step.hpp"
 #include "support/headless_game.hpp"
+#include "views/game_table.hpp"
 
 namespace tally::testing {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "cards/deck.hpp"
 #include "flow_screens.hpp"
+#include "views/game_table.hpp"
 
 namespace tally::testing {
 namespace {
@@ -270,7 +270,7 @@ TEST_F(Typing, AClickedPositionIsWrittenAfterThePrompt) {
   };
   const auto prompt = [&] {
     SetColours(ColourScheme.HighlightForeground, ColourScheme.NormalBackground);
-    ShowMessageText(Cp437(kPrompt), ColourScheme.HighlightAttribute);
+    ShowMessageText(Cp437(kPlacementQuestion), ColourScheme.HighlightAttribute);
     PlaceCursor(25, 67, 0);
   };
   for (const Click& c : {Click{50, 4, " 0"}, Click{59, 11, " 13"}, Click{45, 3, " 1"}}) {
@@ -308,7 +308,7 @@ TEST_P(TakenPosition, MessageBeepAndAOneSecondPauseThenTheSameCardAgain) {
   EXPECT_FALSE(RunGame().has_value());
   ASSERT_EQ(watcher->pauses.size(), 1u);
   const auto& pause = watcher->pauses[0];
-  EXPECT_EQ(pause.row25, std::string(24, ' ') + kTaken + std::string(25, ' '));
+  EXPECT_EQ(pause.row25, std::string(24, ' ') + kPositionTaken + std::string(25, ' '));
   for (int attribute : pause.attributes) EXPECT_EQ(attribute, ColourScheme.NormalAttribute);
   const auto& log = M().Log();
   ASSERT_FALSE(log.empty());

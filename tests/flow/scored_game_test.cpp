@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "cards/deck.hpp"
-#include "cards/end_of_game_scoring.hpp"
-#include "cards/scoring_system.hpp"
 #include "flow_screens.hpp"
+#include "views/end_of_game_scoring.hpp"
+#include "views/game_table.hpp"
+#include "views/scoring_system.hpp"
 
 namespace tally::testing {
 namespace {
@@ -98,7 +98,7 @@ TEST_P(ScoredTable, NamesPointsAndTotal) {
   EXPECT_TRUE(SameScreen(M(), e)) << c.name;
   EXPECT_EQ(total, expected_total);
   for (const auto& [row, category] : c.lines) {
-    EXPECT_EQ(M().Text(row, 14, 28), kNamesShown[static_cast<std::size_t>(category)]) << c.name << " row " << row;
+    EXPECT_EQ(M().Text(row, 14, 28), kHandNamesShown[static_cast<std::size_t>(category)]) << c.name << " row " << row;
     EXPECT_EQ(M().Text(row, 34, 36), Field("%3d", PointsOf(system, category))) << c.name << " row " << row;
   }
   for (int p = 1; p <= 25; ++p) EXPECT_EQ(TableSlots[static_cast<std::size_t>(p)], table[static_cast<std::size_t>(p)]);

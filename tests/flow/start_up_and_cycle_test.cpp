@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "console/message_line.hpp"
-#include "console/program_end.hpp"
 #include "flow/game_cycle.hpp"
+#include "platform/program_end.hpp"
 #include "support/headless_game.hpp"
 
 namespace tally::testing {

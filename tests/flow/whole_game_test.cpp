@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "cards/deck.hpp"
-#include "cards/end_of_game_scoring.hpp"
 #include "flow_screens.hpp"
+#include "views/game_table.hpp"
 
 namespace tally::testing {
 namespace {
@@ -21,24 +20,24 @@ int NumberAt(const HeadlessPlatform& m, int row, int column) { return std::stoi(
 
 class WholeGame : public FlowGame {
  protected:
-  // After the last placement: the full table with every card where the
-  // player put it, then the scored box.
-  void ExpectFinishedAndScored(const std::string& last_entry) {
+  // After the last placement the pass has scored the table and waits at the
+  // name prompt (an empty score file takes any total): every card where the
+  // player put it, the scored box and the prompt with its placeholders.
+  void ExpectFinishedAndScored() {
     const auto table = ExpectedTable();
     for (int p = 1; p <= 25; ++p)
       EXPECT_EQ(TableSlots[static_cast<std::size_t>(p)], table[static_cast<std::size_t>(p)]) << "position " << p;
     for (int slot = 1; slot <= 25; ++slot) EXPECT_EQ(DeckSlots[static_cast<std::size_t>(slot)], 0);
-    ExpectedScreen e = PlayScreenModel(ColourScheme, game, last_entry);
-    EXPECT_TRUE(SameScreen(M(), e)) << "after the 25th card";
-
-    const int total = ComputeScores();
+    ExpectedScreen e = PlayScreenModel(ColourScheme, game);
     const int expected = AddScoredBox(e, ColourScheme, game.system, table);
+    e.Put(25, 1, std::string(80, ' '), ColourScheme.NormalAttribute);
+    e.Put(25, 1, kNamePrompt + kNamePlaceholders, ColourScheme.HighlightAttribute);
     EXPECT_TRUE(SameScreen(M(), e)) << "scored";
-    EXPECT_EQ(total, expected);
+    EXPECT_EQ(expected, TableScoreByCounting(table, game.system == "E" ? kEnglishPoints : kAmericanPoints));
     int shown = 0;
     for (int row = 11; row <= 20; ++row) shown += NumberAt(M(), row, 34);
     EXPECT_EQ(NumberAt(M(), 22, 34), shown);
-    EXPECT_EQ(total, shown);
+    EXPECT_EQ(expected, shown);
   }
 };
 
@@ -46,7 +45,6 @@ TEST_F(WholeGame, ByKeyboard) {
   BootFixed();
   M().Key('i').Key(' ').Key('a');
   const auto order = PlacingOrder();
-  std::string last;
   for (std::size_t t = 0; t < order.size(); ++t) {
     const int p = order[t];
     // A few of the turns the way players type them: a slip corrected, a
@@ -55,24 +53,24 @@ TEST_F(WholeGame, ByKeyboard) {
     if (t == 4) M().Keys(std::to_string(order[0]) + "\r");
     if (t == 6) M().Key(kEscKey).Key('k');
     if (t == 9) M().Keys("26\r");
-    last = (t == 11 && p < 10) ? "0" + std::to_string(p) : std::to_string(p);
-    M().Keys(last + "\r");
+    std::string typed = std::to_string(p);
+    if (t == 11 && p < 10) typed.insert(typed.begin(), '0');  // a leading zero
+    M().Keys(typed + "\r");
     game.placed.push_back(p);
   }
-  EXPECT_EQ(RunPass(), GameOutcome::kCompleted);
+  EXPECT_FALSE(RunPass().has_value());  // waits for the name
   EXPECT_TRUE(M().ScriptDone());
   EXPECT_EQ(game.system, "A");
   EXPECT_EQ(Beeps(), 1);
   EXPECT_EQ(Rejections(), 1);
   EXPECT_EQ(Tones(20000), 25 * 10);
-  ExpectFinishedAndScored(last);
+  ExpectFinishedAndScored();
 }
 
 TEST_F(WholeGame, ByMouse) {
   BootFixed(true, "", 4242);
   M().Click(61, 25).Click(64, 25);
   const auto order = PlacingOrder();
-  std::string last;
   for (std::size_t t = 0; t < order.size(); ++t) {
     const int p = order[24 - t];
     int column = 0, row = 0;
@@ -84,21 +82,18 @@ TEST_F(WholeGame, ByMouse) {
       CellCorner(order[24], c0, r0);
       M().Click(c0 + 2, r0 + 2).Idle(1.5);  // taken
     }
-    if (p <= 9 && t % 2 == 0) {
+    if (p <= 9 && t % 2 == 0)
       M().Key(static_cast<char>('0' + p));
-      last = "";
-    } else {
+    else
       M().Click(column + static_cast<int>(t % 5), row + static_cast<int>(t % 4));
-      last = std::to_string(p);
-    }
     game.placed.push_back(p);
   }
-  EXPECT_EQ(RunPass(), GameOutcome::kCompleted);
+  EXPECT_FALSE(RunPass().has_value());  // waits for the name
   EXPECT_EQ(game.system, "E");
-  EXPECT_EQ(M().ScriptLeft(), last.empty() ? 0u : 1u);  // the release of a last click
+  EXPECT_TRUE(M().ScriptDone());
   EXPECT_EQ(Rejections(), 2);       // the slash of the menu and the gap
   EXPECT_EQ(Beeps(), 1);
-  ExpectFinishedAndScored(last);
+  ExpectFinishedAndScored();
 }
 
 TEST_F(WholeGame, QuitHalfWayLeavesTheTableAsItWas) {
@@ -109,9 +104,14 @@ TEST_F(WholeGame, QuitHalfWayLeavesTheTableAsItWas) {
     M().Keys(std::to_string(order[static_cast<std::size_t>(t)]) + "\r");
     game.placed.push_back(order[static_cast<std::size_t>(t)]);
   }
-  M().Keys("1q");
-  EXPECT_EQ(RunPass(), GameOutcome::kQuit);
-  EXPECT_TRUE(SameScreen(M(), PlayScreenModel(ColourScheme, game, "1")));
+  M().Keys("1q").Key('n');
+  EXPECT_EQ(RunPass(), PlayAgainAnswer::kStop);
+  EXPECT_TRUE(M().ScriptDone());
+  // The table stays as it was, with the question in place of the prompt.
+  ExpectedScreen e = PlayScreenModel(ColourScheme, game);
+  e.Put(25, 1, std::string(80, ' '), ColourScheme.NormalAttribute);
+  e.Put(25, 32, kPlayAgainQuestion, ColourScheme.NormalAttribute);
+  EXPECT_TRUE(SameScreen(M(), e));
 }
 
 }  // namespace

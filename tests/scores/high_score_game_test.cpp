@@ -6,9 +6,10 @@
 #include <array>
 #include <cstdio>
 
-#include "cards/deck.hpp"
-#include "console/program_end.hpp"
+#include "flow/game_cycle.hpp"
 #include "high_score_screen.hpp"
+#include "platform/program_end.hpp"
+#include "views/game_table.hpp"
 
 namespace tally::testing {
 namespace {

@@ -1,8 +1,8 @@
 // The high-score list in the Scoring box, cell for cell, and which rows blink.
 #include <gtest/gtest.h>
 
-#include "console/code_page.hpp"
 #include "high_score_screen.hpp"
+#include "platform/code_page.hpp"
 #include "scores/high_score_list.hpp"
 
 namespace tally::testing {

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "console/code_page.hpp"
-#include "console/headless/headless_platform.hpp"
+#include "backends/headless/headless_platform.hpp"
 #include "console/message_line.hpp"
 #include "console/screen_cells.hpp"
-#include "flow/game_cycle.hpp"
+#include "platform/code_page.hpp"
 #include "scores/high_score_step.hpp"
 #include "support/headless_game.hpp"
 
@@ -103,7 +102,7 @@ class HighScoreScreen : public HeadlessGame {
     Platform platform = M().Devices();
     platform.keyboard = keyboard.get();
     InstallPlatform(platform);
-    ChosenScoringSystem = "A";
+    scoring_system = "A";
     PlayerName.clear();
     SetColours(ColourScheme.NormalForeground, ColourScheme.NormalBackground);
     ClearScreen();
@@ -158,6 +157,7 @@ class HighScoreScreen : public HeadlessGame {
   }
 
   std::unique_ptr<WatchedKeyboard> keyboard;
+  std::string scoring_system = "A";  // the points table of the game scored
 };
 
 }  // namespace tally::testing

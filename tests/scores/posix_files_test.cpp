@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/headless_platform.hpp"
+#include "backends/posix/posix_files.hpp"
 #include "console/console_operations.hpp"
 #include "console/disk_services.hpp"
-#include "console/headless/headless_platform.hpp"
-#include "console/posix_files.hpp"
-#include "console/program_end.hpp"
+#include "platform/program_end.hpp"
 #include "scores/score_file.hpp"
 
 namespace tally::testing {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/program_end.hpp"
+#include "platform/program_end.hpp"
 #include "scores/score_file.hpp"
 #include "support/headless_game.hpp"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <set>
 
-#include "cards/deck.hpp"
 #include "console/console_operations.hpp"
 #include "strategy/deal.hpp"
 #include "support/headless_game.hpp"
+#include "views/game_table.hpp"
 
 namespace tally::strategy {
 namespace {

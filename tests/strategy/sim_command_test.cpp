@@ -12,6 +12,7 @@
 #include "strategy/line_description.hpp"
 #include "strategy/notation.hpp"
 #include "strategy/sim_command.hpp"
+#include "support/points_oracle.hpp"
 
 namespace tally::strategy {
 namespace {
@@ -40,13 +41,7 @@ int ScoreWith(const std::string& table, const std::string& card, const PointsTab
   EXPECT_TRUE(ParseCard(card, last, error)) << error;
   for (auto& cell : cells)
     if (&cell != &cells[0] && cell == 0) cell = last;
-  int total = 0;
-  for (int i = 0; i < 5; ++i) {
-    const auto& c = cells;
-    total += points[static_cast<std::size_t>(EvaluateHand(c[5 * i + 1], c[5 * i + 2], c[5 * i + 3], c[5 * i + 4], c[5 * i + 5]))];
-    total += points[static_cast<std::size_t>(EvaluateHand(c[i + 1], c[i + 6], c[i + 11], c[i + 16], c[i + 21]))];
-  }
-  return total;
+  return testing::TableScoreByCounting(cells, points);
 }
 
 TEST(SimCommand, AdviceOnTheLastFreeCellIsItsPositionAndItsPoints) {

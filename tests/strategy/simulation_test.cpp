@@ -3,8 +3,10 @@
 #include <cmath>
 #include <numeric>
 
+#include "cards/table_scoring.hpp"
 #include "strategy/players.hpp"
 #include "strategy/simulation.hpp"
+#include "support/points_oracle.hpp"
 
 namespace tally::strategy {
 namespace {
@@ -86,14 +88,9 @@ TEST(Simulation, PlayedTablesHoldTheDealAndScoreItsLines) {
     std::sort(placed.begin(), placed.end());
     std::sort(dealt.begin(), dealt.end());
     EXPECT_EQ(placed, dealt) << StrategyName(kind);
-    int total = 0;
-    for (int line = 0; line < 5; ++line) {
-      const auto& c = board.cells;
-      const int r = 5 * line;
-      total += points[static_cast<std::size_t>(EvaluateHand(c[r + 1], c[r + 2], c[r + 3], c[r + 4], c[r + 5]))];
-      total += points[static_cast<std::size_t>(EvaluateHand(c[line + 1], c[line + 6], c[line + 11], c[line + 16], c[line + 21]))];
-    }
-    EXPECT_EQ(record.score, total) << StrategyName(kind);
+    EXPECT_EQ(record.score, testing::TableScoreByCounting(board.cells, points)) << StrategyName(kind);
+    // The searches' own score of the finished board is the game's.
+    EXPECT_EQ(TableScore(board, points), ScoreTable(board.cells, points).total) << StrategyName(kind);
     EXPECT_EQ(std::accumulate(record.hands.begin(), record.hands.end(), 0), 10);
   }
 }

@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "console/code_page.hpp"
+#include "backends/headless/headless_platform.hpp"
 #include "console/console_operations.hpp"
-#include "console/headless/headless_platform.hpp"
 #include "console/mouse_services.hpp"
-#include "flow/colour_scheme.hpp"
 #include "flow/start_up.hpp"
+#include "platform/code_page.hpp"
+#include "settings/run_settings.hpp"
 
 namespace tally::testing {
 

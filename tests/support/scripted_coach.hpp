@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "flow/coach.hpp"
+#include "coaching/coach.hpp"
 
 namespace tally::testing {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/headless/headless_platform.hpp"
+#include "backends/headless/headless_platform.hpp"
 
 namespace tally::testing {
 

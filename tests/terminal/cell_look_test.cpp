@@ -1,5 +1,5 @@
 // The PC's attribute bytes on terminals with sixteen, eight or no colours.
-#include "console/terminal/cell_look.hpp"
+#include "backends/terminal/cell_look.hpp"
 
 #include <gtest/gtest.h>
 

@@ -22,16 +22,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/prompts.hpp"
+#include "support/screen_dump.hpp"
 #include "tmux_session.hpp"
 
 namespace tally::testing {
 namespace {
 
-constexpr const char* kMenu = "Instructions, American play, or English play (I/A/E)?";
-constexpr const char* kPlacement = "Where do you want to put the top card (Position 1-25)?";
-constexpr const char* kNamePrompt = "Please enter your name:";
-constexpr const char* kNotReady = "The drive is not ready!";
-constexpr const char* kPlayAgain = "Play Again (Y/N)?";
 constexpr int kYColumn = 44;  // the Y of "Play Again (Y/N)?" on row 25
 
 std::string FileText(const std::string& path) {
@@ -116,11 +113,7 @@ class EndingsInTmux : public ::testing::Test {
     EXPECT_EQ(tmux.Display("#{alternate_on},#{mouse_any_flag},#{mouse_all_flag},#{cursor_flag}"), "0,0,0,1");
   }
 
-  std::string Screen() {
-    std::string text = "\nthe pane:\n";
-    for (const auto& line : tmux.Lines()) text += "|" + line + "|\n";
-    return text;
-  }
+  std::string Screen() { return ScreenDump(tmux.Lines()); }
 
   TmuxSession tmux;
 };
@@ -135,7 +128,7 @@ class SignalEnding : public EndingsInTmux, public ::testing::WithParamInterface<
 
 TEST_P(SignalEnding, RestoresTheTerminalAndEndsWithTheSignalsStatus) {
   StartUnderDash();
-  ASSERT_TRUE(tmux.WaitForText(25, kMenu, 15)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kMenuQuestion, 15)) << Screen();
   const int pid = GameIn(tmux.Directory());
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, GetParam().number), 0);
@@ -161,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EndingsInTmux, SigxfszIsIgnoredSoThatWritesFailInstead) {
   StartUnderDash();
-  ASSERT_TRUE(tmux.WaitForText(25, kMenu, 15)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kMenuQuestion, 15)) << Screen();
   const int pid = GameIn(tmux.Directory());
   ASSERT_GT(pid, 0);
   ASSERT_EQ(kill(pid, SIGXFSZ), 0);
@@ -178,10 +171,10 @@ TEST_F(EndingsInTmux, SigxfszIsIgnoredSoThatWritesFailInstead) {
 // warning instead of the game being killed half-way through the save.
 TEST_F(EndingsInTmux, AFileSizeLimitFailsTheSaveInsteadOfEndingTheGame) {
   StartUnderDash({"TMOSAICS_NO_MOUSE=1"}, "prlimit --fsize=40");
-  ASSERT_TRUE(tmux.WaitForText(25, kMenu, 15)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kMenuQuestion, 15)) << Screen();
   tmux.SendKeys({"a"});
   for (int position = 1; position <= 25; ++position) {
-    ASSERT_TRUE(tmux.WaitForText(25, kPlacement, 15)) << "turn " << position << Screen();
+    ASSERT_TRUE(tmux.WaitForText(25, kPlacementQuestion, 15)) << "turn " << position << Screen();
     tmux.SendKeys({std::to_string(position), "Enter"});
     const auto placed = [&] {
       int cards = 0;
@@ -194,9 +187,9 @@ TEST_F(EndingsInTmux, AFileSizeLimitFailsTheSaveInsteadOfEndingTheGame) {
   ASSERT_TRUE(tmux.WaitForText(25, kNamePrompt, 15)) << Screen();
   tmux.SendBytes("Sam");
   tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForText(24, kNotReady)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(24, kDriveNotReady)) << Screen();
   tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForText(25, kPlayAgain)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kPlayAgainQuestion)) << Screen();
   tmux.SendKeys({"n"});
   ExpectTerminalGivenBack(0);
   for (const auto& entry : std::filesystem::directory_iterator(tmux.Directory()))
@@ -208,9 +201,9 @@ TEST_F(EndingsInTmux, AClosedTerminalEndsTheGameWithoutASighup) {
   // SIGHUP reaches it when the terminal closes.
   const std::string script = "trap '' HUP; setsid -w " + ShellQuoted(TMOSAICS_BINARY) + " /Q; echo $? > status";
   tmux.Start("exec sh -c " + ShellQuoted(script), 80, 25, {"LANG=C.UTF-8"});
-  ASSERT_TRUE(tmux.WaitForText(25, kMenu, 15)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kMenuQuestion, 15)) << Screen();
   tmux.SendKeys({"a"});
-  ASSERT_TRUE(tmux.WaitForText(25, kPlacement, 15)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kPlacementQuestion, 15)) << Screen();
   const int pid = GameIn(tmux.Directory());
   ASSERT_GT(pid, 0);
   const std::string socket = tmux.Display("#{socket_path}");
@@ -242,9 +235,9 @@ TEST_P(WithoutAlternateScreen, TheBossSwitchAndTheEndLeaveNoPictureOfTheGame) {
   tmux.Start("printf 'shell-line\\n'; TERM=" + std::string(GetParam()) + " " + ShellQuoted(TMOSAICS_BINARY) +
                  " /Q; echo \"[exit $?]\"; sleep 600",
              80, 25, {"LANG=C.UTF-8"});
-  ASSERT_TRUE(tmux.WaitForText(25, kMenu, 15)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kMenuQuestion, 15)) << Screen();
   tmux.SendKeys({"a"});
-  ASSERT_TRUE(tmux.WaitForText(25, kPlacement, 15)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kPlacementQuestion, 15)) << Screen();
   const auto blank = [&](int from) {
     const auto lines = tmux.Lines();
     for (std::size_t k = static_cast<std::size_t>(from - 1); k < lines.size(); ++k)
@@ -254,10 +247,10 @@ TEST_P(WithoutAlternateScreen, TheBossSwitchAndTheEndLeaveNoPictureOfTheGame) {
   tmux.SendKeys({"Escape"});
   EXPECT_TRUE(tmux.WaitFor([&] { return blank(1); })) << "the boss switch" << Screen();
   tmux.SendKeys({"x"});
-  ASSERT_TRUE(tmux.WaitForText(25, kPlacement)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kPlacementQuestion)) << Screen();
   EXPECT_NE(tmux.Row(1).find("T A L L Y"), std::string::npos) << Screen();
   tmux.SendKeys({"q"});
-  ASSERT_TRUE(tmux.WaitForText(25, kPlayAgain)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kPlayAgainQuestion)) << Screen();
   tmux.SendKeys({"n"});
   ASSERT_TRUE(tmux.WaitForText(1, "[exit 0]")) << Screen();
   EXPECT_TRUE(blank(2)) << Screen();
@@ -329,12 +322,12 @@ TEST_F(EndingsInTmux, WaitsForAKeyAfterClicksNeitherSpinNorKeepTheClicks) {
   // A directory in the way of the scratch file: the drive is "not ready".
   std::filesystem::create_directory(tmux.Directory() + "/LIKE-WOW.MAN");
   tmux.Start(ShellQuoted(TMOSAICS_BINARY) + " /Q; echo \"[exit $?]\"; sleep 600", 80, 25, {"LANG=C.UTF-8"});
-  ASSERT_TRUE(tmux.WaitForText(25, kMenu, 15)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kMenuQuestion, 15)) << Screen();
   const std::string menu_row = tmux.Row(25);
   tmux.SendClick(static_cast<int>(menu_row.find("(I/A/E)")) + 1 + 3, 25);  // the A
   for (int position = 1; position <= 25; ++position) {
     const int column = 45 + 7 * ((position - 1) % 5), row = 3 + 4 * ((position - 1) / 5);
-    ASSERT_TRUE(tmux.WaitForText(25, kPlacement, 15)) << "turn " << position << Screen();
+    ASSERT_TRUE(tmux.WaitForText(25, kPlacementQuestion, 15)) << "turn " << position << Screen();
     tmux.SendClick(column + 1, row + 1);
     if (position < 25) {
       ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Row(row).find("╔═══╗") != std::string::npos; }))
@@ -349,15 +342,15 @@ TEST_F(EndingsInTmux, WaitsForAKeyAfterClicksNeitherSpinNorKeepTheClicks) {
   EXPECT_LT(CpuOver(pid, 2), 0.5) << "at the name prompt after a click there";
   tmux.SendBytes("Tester");
   tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForText(24, kNotReady)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(24, kDriveNotReady)) << Screen();
   tmux.SendClick(kYColumn, 25);
   EXPECT_LT(CpuOver(pid, 2), 0.5) << "at the drive warning after a click";
   tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForText(25, kPlayAgain)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kPlayAgainQuestion)) << Screen();
   // The click made at the warning does not answer the prompt: it stays.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_NE(tmux.Row(25).find(kPlayAgain), std::string::npos) << Screen();
-  EXPECT_EQ(tmux.Row(25).find(kMenu), std::string::npos) << Screen();
+  EXPECT_NE(tmux.Row(25).find(kPlayAgainQuestion), std::string::npos) << Screen();
+  EXPECT_EQ(tmux.Row(25).find(kMenuQuestion), std::string::npos) << Screen();
   EXPECT_LT(CpuOver(pid, 1), 0.25) << "at the play-again prompt";
   tmux.SendKeys({"n"});
   EXPECT_TRUE(AnyRowHas("[exit 0]")) << Screen();

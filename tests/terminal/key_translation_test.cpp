@@ -1,7 +1,7 @@
 // Keys from the terminal as the game's PC keyboard codes: what curses
 // reports, and raw terminal input while the terminal shows its own screen.
-#include "console/terminal/key_translation.hpp"
-#include "console/platform.hpp"
+#include "backends/terminal/key_translation.hpp"
+#include "platform/platform.hpp"
 
 #include <gtest/gtest.h>
 #include <ncursesw/curses.h>

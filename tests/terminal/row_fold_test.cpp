@@ -2,7 +2,7 @@
 // alone: small screens that show each rule, and every screen of whole games
 // on the headless machine, looked at each time the game waits (which is
 // when the terminal shows the cells).
-#include "console/terminal/row_fold.hpp"
+#include "backends/terminal/row_fold.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "console/program_end.hpp"
 #include "flow/game_cycle.hpp"
+#include "platform/program_end.hpp"
 #include "support/headless_game.hpp"
 
 namespace tally::testing {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/code_page.hpp"
+#include "platform/code_page.hpp"
 #include "tmux_session.hpp"
 
 namespace tally::testing {

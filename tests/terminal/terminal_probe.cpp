@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "console/program_end.hpp"
-#include "console/terminal/terminal_platform.hpp"
+#include "backends/terminal/terminal_platform.hpp"
+#include "platform/program_end.hpp"
 
 namespace {
 

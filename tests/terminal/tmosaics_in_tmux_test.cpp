@@ -13,14 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "support/prompts.hpp"
+#include "support/screen_dump.hpp"
 #include "tmux_session.hpp"
 
 namespace tally::testing {
 namespace {
 
-constexpr const char* kMenu = "Instructions, American play, or English play (I/A/E)?";
-constexpr const char* kPlacement = "Where do you want to put the top card (Position 1-25)?";
-constexpr const char* kPrompt = "Play Again (Y/N)?";
 constexpr const char* kMarker = "shell-screen-before-the-game";
 // "Play Again (Y/N)?" centred on row 25: columns 32-48, Y at 44, N at 46.
 constexpr int kPromptColumn = 32, kYColumn = 44, kSlashColumn = 45, kNColumn = 46;
@@ -47,15 +46,15 @@ class GameInTmux : public ::testing::Test {
                width, height, settings);
   }
 
-  void WaitForMenu(int row = 25) { ASSERT_TRUE(tmux.WaitForText(row, kMenu, 15)) << Screen(); }
+  void WaitForMenu(int row = 25) { ASSERT_TRUE(tmux.WaitForText(row, kMenuQuestion, 15)) << Screen(); }
 
   // From the title screen: American play, then Q at the first turn.
   void ReachPlayAgainPrompt() {
     WaitForMenu();
     tmux.SendKeys({"a"});
-    ASSERT_TRUE(tmux.WaitForText(25, kPlacement, 30)) << Screen();
+    ASSERT_TRUE(tmux.WaitForText(25, kPlacementQuestion, 30)) << Screen();
     tmux.SendKeys({"q"});
-    ASSERT_TRUE(tmux.WaitForText(25, kPrompt)) << Screen();
+    ASSERT_TRUE(tmux.WaitForText(25, kPlayAgainQuestion)) << Screen();
   }
 
   // The pointer at the prompt: black on cyan (0x30) shown as white on red.
@@ -96,11 +95,7 @@ class GameInTmux : public ::testing::Test {
     return pid;
   }
 
-  std::string Screen() {
-    std::string text = "\nthe pane:\n";
-    for (const auto& line : tmux.Lines()) text += "|" + line + "|\n";
-    return text;
-  }
+  std::string Screen() { return ScreenDump(tmux.Lines()); }
 
   TmuxSession tmux;
 };
@@ -109,7 +104,7 @@ TEST_F(GameInTmux, ThePromptInTheColourScheme) {
   StartGame();
   ReachPlayAgainPrompt();
   const PaneCells cells = tmux.Capture();
-  const std::string prompt = kPrompt;
+  const std::string prompt = kPlayAgainQuestion;
   for (int k = 0; k < static_cast<int>(prompt.size()); ++k) {
     const int column = kPromptColumn + k;
     const PaneCell& cell = cells[24][static_cast<std::size_t>(column - 1)];
@@ -136,7 +131,7 @@ TEST_F(GameInTmux, KeysThatAreNoAnswerAreRejected) {
     MovePointerTo(++k % 2 ? kNColumn : kSlashColumn);
     tmux.SendKeys({key});
     ASSERT_TRUE(tmux.WaitFor([&] { return PointerAt(kYColumn); })) << key << Screen();
-    EXPECT_EQ(Trimmed(tmux.Row(25)).substr(kPromptColumn - 1), kPrompt) << key;
+    EXPECT_EQ(Trimmed(tmux.Row(25)).substr(kPromptColumn - 1), kPlayAgainQuestion) << key;
   }
   tmux.SendKeys({"n"});
   ExpectShellScreenAfterExit(0);
@@ -148,7 +143,7 @@ TEST_F(GameInTmux, AClickOnTheSlashIsRejected) {
   MovePointerTo(kNColumn);
   tmux.SendClick(kSlashColumn, 25);
   ASSERT_TRUE(tmux.WaitFor([&] { return PointerAt(kYColumn); })) << Screen();
-  EXPECT_NE(tmux.Row(25).find(kPrompt), std::string::npos);
+  EXPECT_NE(tmux.Row(25).find(kPlayAgainQuestion), std::string::npos);
   tmux.SendClick(kNColumn, 25);
   ExpectShellScreenAfterExit(0);
 }
@@ -165,7 +160,7 @@ TEST_P(AgainInTmux, StartsANewPassAtTheTitleScreen) {
     tmux.SendKeys({way});
   }
   WaitForMenu();
-  EXPECT_EQ(tmux.Row(25).find(kPrompt), std::string::npos);
+  EXPECT_EQ(tmux.Row(25).find(kPlayAgainQuestion), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, AgainInTmux, ::testing::Values("click", "y", "Y"));
@@ -245,13 +240,13 @@ TEST_F(GameInTmux, TheBossSwitchShowsTheShellScreenUntilAKey) {
   StartGame();
   WaitForMenu();
   tmux.SendKeys({"a"});
-  ASSERT_TRUE(tmux.WaitForText(25, kPlacement, 30)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kPlacementQuestion, 30)) << Screen();
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Display("#{alternate_on}") == "0"; })) << Screen();
   EXPECT_EQ(Trimmed(tmux.Row(1)), kMarker);
   EXPECT_EQ(Trimmed(tmux.Row(2)), "");
   tmux.SendKeys({"Down"});
-  ASSERT_TRUE(tmux.WaitForText(25, kPlacement)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kPlacementQuestion)) << Screen();
   // The game's screen as it was, its cursor hidden again.
   EXPECT_EQ(tmux.Display("#{alternate_on},#{mouse_all_flag},#{cursor_flag}"), "1,1,0");
   EXPECT_NE(tmux.Row(1).find("T A L L Y"), std::string::npos);
@@ -274,7 +269,7 @@ TEST_F(GameInTmux, ASmallTerminalShowsTheSizeNoticeAndTheGameOnceLargeEnough) {
   const int i_column = static_cast<int>(menu_row.find("(I/A/E)")) + 2;
   tmux.SendMove(i_column + 2, 25);
   ASSERT_TRUE(tmux.WaitFor([&] { return PointerAt(i_column + 2); })) << Screen();
-  EXPECT_NE(tmux.Row(25).find(kMenu), std::string::npos);
+  EXPECT_NE(tmux.Row(25).find(kMenuQuestion), std::string::npos);
   tmux.Resize(70, 25);
   ASSERT_TRUE(tmux.WaitForText(12, "this terminal is 70x25.")) << Screen();
   tmux.Resize(80, 25);
@@ -291,7 +286,7 @@ TEST_F(GameInTmux, ALargerTerminalShowsTheGameCentredAndClicksFindTheirCells) {
   EXPECT_EQ(menu_row.substr(0, 10), std::string(10, ' '));
   const int a_column = static_cast<int>(menu_row.find("(I/A/E)")) + 1 + 3;
   tmux.SendClick(a_column, 28);
-  ASSERT_TRUE(tmux.WaitForText(28, kPlacement, 30)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(28, kPlacementQuestion, 30)) << Screen();
 }
 
 TEST_F(GameInTmux, WithTheMouseSwitchedOffClicksAreIgnored) {

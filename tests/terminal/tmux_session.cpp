@@ -2,56 +2,27 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "support/run_program.hpp"
+
 namespace tally::testing {
 
 namespace {
-
-// Runs a program with the arguments and gives back its standard output.
-std::string RunProgram(const std::vector<std::string>& argv, int* status) {
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    const int nowhere = open("/dev/null", O_RDWR);
-    dup2(nowhere, STDIN_FILENO);
-    dup2(nowhere, STDERR_FILENO);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    unsetenv("TMUX");
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::string output;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = read(out[0], buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    output.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(out[0]);
-  int wstatus = 0;
-  while (waitpid(child, &wstatus, 0) < 0 && errno == EINTR) {
-  }
-  if (status) *status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  return output;
-}
 
 std::string Hex(const std::string& bytes) {
   static const char* digits = "0123456789abcdef";
@@ -166,16 +137,71 @@ TmuxSession::TmuxSession() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tmosaics-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   directory_ = pattern;
+  std::string reports = (std::filesystem::temp_directory_path() / "tmosaics-reports-XXXXXX").string();
+  if (mkdtemp(reports.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  // The game may run as another user.
+  ::chmod(reports.c_str(), 01777);
+  reports_ = reports;
 }
+
+std::string TmuxSession::SanitizerReports() const {
+  std::string text;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(reports_, ignored)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    text += "--- " + entry.path().filename().string() + "\n";
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return text;
+}
+
+namespace {
+
+// Every process below `root`, children before their own children.
+std::vector<int> Descendants(int root) {
+  std::vector<int> found;
+  std::vector<int> next = ChildrenOf(root);
+  while (!next.empty()) {
+    const int pid = next.back();
+    next.pop_back();
+    found.push_back(pid);
+    for (int child : ChildrenOf(pid)) next.push_back(child);
+  }
+  return found;
+}
+
+// True while the process runs (a zombie has ended).
+bool Running(int pid) {
+  if (::kill(pid, 0) != 0) return false;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t state = stat.rfind(')');
+  return state == std::string::npos || state + 2 >= stat.size() || stat[state + 2] != 'Z';
+}
+
+}  // namespace
 
 TmuxSession::~TmuxSession() {
   if (started_) {
+    std::vector<int> pane_processes;
+    if (const int pane = PanePid(); pane > 0) {
+      pane_processes = Descendants(pane);
+      pane_processes.push_back(pane);
+    }
     int status = -1;
     Tmux({"kill-server"}, &status);
     if (status == 0 && !socket_.empty()) unlink(socket_.c_str());
+    // A program ended by the hang-up writes its leak report as it exits.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (int pid : pane_processes)
+      while (Running(pid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  const std::string reports = SanitizerReports();
+  if (!reports.empty()) ADD_FAILURE() << "the sanitizers reported from the pane:\n" << reports;
   std::error_code ignored;
   std::filesystem::remove_all(directory_, ignored);
+  std::filesystem::remove_all(reports_, ignored);
 }
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& arguments, int* status) {
@@ -192,6 +218,13 @@ void TmuxSession::Start(const std::string& shell_command, int width, int height,
   for (const auto& setting : environment) {
     args.push_back("-e");
     args.push_back(setting);
+  }
+  // The options the tests run with, and the files for the reports.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    const char* given = std::getenv(name);
+    std::string options = given != nullptr && *given != '\0' ? std::string(given) + ":" : std::string();
+    args.push_back("-e");
+    args.push_back(std::string(name) + "=" + options + "log_path=" + reports_ + "/" + name);
   }
   args.push_back(shell_command);
   int status = -1;

@@ -77,6 +77,12 @@ class TmuxSession {
   bool WaitForText(int row, const std::string& text, double timeout_seconds = 10);
 
   const std::string& Directory() const { return directory_; }
+  // What the sanitizers of the programs in the pane have reported so far.
+  // The game keeps its standard error away from the screen while the
+  // screen is its own, so the reports go to files of their own (through
+  // log_path in ASAN_OPTIONS and UBSAN_OPTIONS) instead; a session that
+  // ends with any report fails the test that ran it, the report shown.
+  std::string SanitizerReports() const;
   int PanePid();
 
   // Runs tmux on this server with the arguments; its standard output.
@@ -85,6 +91,7 @@ class TmuxSession {
  private:
   std::string server_;
   std::string directory_;
+  std::string reports_;  // the sanitizers' log files
   std::string socket_;
   bool started_ = false;
   bool sgr_mouse_ = false;

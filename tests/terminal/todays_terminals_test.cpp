@@ -15,18 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal/command_line.hpp"
+#include "backends/terminal/command_line.hpp"
+#include "support/prompts.hpp"
+#include "support/screen_dump.hpp"
 #include "tmux_session.hpp"
 
 namespace tally::testing {
 namespace {
 
 constexpr const char* kMarker = "shell-screen-before-the-game";
-constexpr const char* kMenu = "Instructions, American play, or English play (I/A/E)?";
-constexpr const char* kPlacement = "Where do you want to put the top card (Position 1-25)?";
-constexpr const char* kNamePrompt = "Your score is in the top 10.  Please enter your name:";
-constexpr const char* kPlayAgain = "Play Again (Y/N)?";
-constexpr const char* kNotReady = "The drive is not ready!";
 constexpr int kMenuAColumn = 62, kNColumn = 46;  // the A of (I/A/E)?, the N of (Y/N)?
 
 std::string Trimmed(std::string text) {
@@ -93,11 +90,7 @@ class TodaysTerminals : public ::testing::Test {
                width, height, settings);
   }
 
-  std::string Screen() {
-    std::string text = "\nthe pane:\n";
-    for (const auto& line : tmux.Lines()) text += "|" + line + "|\n";
-    return text;
-  }
+  std::string Screen() { return ScreenDump(tmux.Lines()); }
 
   // The terminal row of a game row while `fold_` is folded away.
   int Shown(int row) const { return row < fold_ ? row : row - 1; }
@@ -204,15 +197,15 @@ TEST_F(TodaysTerminals, AWholeGameAt80x24ByKeysWithTheInstructionsAndTheDriveWar
   // A directory named like the scratch file: the drive is not ready.
   ASSERT_TRUE(std::filesystem::create_directory(tmux.Directory() + "/LIKE-WOW.MAN"));
   StartGame("/Q --no-mouse");
-  ASSERT_TRUE(tmux.WaitForText(24, kMenu, 15)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(24, kMenuQuestion, 15)) << Screen();
   EXPECT_EQ(CheckFold("title screen"), 14);
   tmux.SendKeys({"i"});
   ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Row(24).find("Press any key") != std::string::npos; })) << Screen();
   CheckFold("instructions page");
   tmux.SendKeys({"Space"});
-  ASSERT_TRUE(tmux.WaitForText(24, kMenu)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(24, kMenuQuestion)) << Screen();
   tmux.SendKeys({"a"});
-  ASSERT_TRUE(tmux.WaitForText(24, kPlacement, 30)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(24, kPlacementQuestion, 30)) << Screen();
   EXPECT_EQ(CheckFold("play screen"), 24);
   // No mouse: 12 typed is position 12, whatever a mouse would have done.
   EXPECT_EQ(tmux.Display("#{mouse_any_flag}"), "0");
@@ -227,7 +220,7 @@ TEST_F(TodaysTerminals, AWholeGameAt80x24ByKeysWithTheInstructionsAndTheDriveWar
       EXPECT_FALSE(CardShownAt(2));
     }
     if (t < 24) {
-      ASSERT_TRUE(tmux.WaitForText(24, kPlacement)) << Screen();
+      ASSERT_TRUE(tmux.WaitForText(24, kPlacementQuestion)) << Screen();
       if (t % 6 == 0) {
         EXPECT_EQ(CheckFold("play screen"), 24) << "turn " << t + 2;
       }
@@ -238,11 +231,11 @@ TEST_F(TodaysTerminals, AWholeGameAt80x24ByKeysWithTheInstructionsAndTheDriveWar
   tmux.SendKeys({"-l", "Kim"});
   tmux.SendKeys({"Enter"});
   // The warning fills row 24: the heading is folded instead.
-  ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Row(23).find(kNotReady) != std::string::npos; })) << Screen();
+  ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Row(23).find(kDriveNotReady) != std::string::npos; })) << Screen();
   EXPECT_NE(tmux.Row(1).find("[ The Deck ]"), std::string::npos);
   EXPECT_EQ(CheckFold("drive warning"), 1);
   tmux.SendKeys({"Escape"});
-  ASSERT_TRUE(tmux.WaitForText(24, kPlayAgain)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(24, kPlayAgainQuestion)) << Screen();
   EXPECT_EQ(CheckFold("high-score list"), 24);
   tmux.SendKeys({"n"});
   ExpectShellScreenAfterExit(0);
@@ -251,10 +244,10 @@ TEST_F(TodaysTerminals, AWholeGameAt80x24ByKeysWithTheInstructionsAndTheDriveWar
 
 TEST_F(TodaysTerminals, AWholeGameAt80x24ByClicks) {
   StartGame("/Q");
-  ASSERT_TRUE(tmux.WaitForText(24, kMenu, 15)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(24, kMenuQuestion, 15)) << Screen();
   CheckFold("title screen");
   tmux.SendClick(kMenuAColumn, Shown(25));
-  ASSERT_TRUE(tmux.WaitForText(24, kPlacement, 30)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(24, kPlacementQuestion, 30)) << Screen();
   EXPECT_EQ(CheckFold("play screen"), 24);
   for (int t = 0; t < 25; ++t) {
     const int position = 25 - t;
@@ -262,7 +255,7 @@ TEST_F(TodaysTerminals, AWholeGameAt80x24ByClicks) {
     tmux.SendClick(CellColumn(position) + 1, Shown(CellRow(position) + 1));
     ASSERT_TRUE(tmux.WaitFor([&] { return CardShownAt(position); })) << "position " << position << Screen();
     if (t < 24) {
-      ASSERT_TRUE(tmux.WaitForText(24, kPlacement)) << Screen();
+      ASSERT_TRUE(tmux.WaitForText(24, kPlacementQuestion)) << Screen();
     }
     if (t == 12) {
       EXPECT_EQ(CheckFold("play screen"), 24);
@@ -271,7 +264,7 @@ TEST_F(TodaysTerminals, AWholeGameAt80x24ByClicks) {
   ASSERT_TRUE(tmux.WaitForText(24, kNamePrompt, 30)) << Screen();
   tmux.SendKeys({"-l", "Lee"});
   tmux.SendKeys({"Enter"});
-  ASSERT_TRUE(tmux.WaitForText(24, kPlayAgain)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(24, kPlayAgainQuestion)) << Screen();
   EXPECT_EQ(CheckFold("high-score list"), 24);
   // The pointer follows to the N and the click answers.
   tmux.SendClick(kNColumn, Shown(25));
@@ -317,9 +310,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, SizeNotice,
 
 TEST_F(TodaysTerminals, TheBossSwitchKeepsTheCursorHiddenUntilItsKey) {
   StartGame("/Q", {}, 80, 25);
-  ASSERT_TRUE(tmux.WaitForText(25, kMenu, 15)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kMenuQuestion, 15)) << Screen();
   tmux.SendKeys({"a"});
-  ASSERT_TRUE(tmux.WaitForText(25, kPlacement, 30)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kPlacementQuestion, 30)) << Screen();
   tmux.SendKeys({"Escape"});
   ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Display("#{alternate_on}") == "0"; })) << Screen();
   EXPECT_EQ(Trimmed(tmux.Row(1)), kMarker);
@@ -327,10 +320,10 @@ TEST_F(TodaysTerminals, TheBossSwitchKeepsTheCursorHiddenUntilItsKey) {
   usleep(300000);
   EXPECT_EQ(tmux.Display("#{alternate_on},#{cursor_flag}"), "0,0");
   tmux.SendKeys({"k"});
-  ASSERT_TRUE(tmux.WaitForText(25, kPlacement)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kPlacementQuestion)) << Screen();
   EXPECT_EQ(tmux.Display("#{alternate_on},#{cursor_flag}"), "1,0");
   tmux.SendKeys({"q"});
-  ASSERT_TRUE(tmux.WaitForText(25, kPlayAgain)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kPlayAgainQuestion)) << Screen();
   tmux.SendKeys({"n"});
   ASSERT_TRUE(tmux.WaitForText(2, "[exit 0]")) << Screen();
   EXPECT_EQ(tmux.Display("#{cursor_flag}"), "1");
@@ -338,15 +331,15 @@ TEST_F(TodaysTerminals, TheBossSwitchKeepsTheCursorHiddenUntilItsKey) {
 
 TEST_F(TodaysTerminals, WithoutAnAudioDeviceARefusalRingsTheBellAndTheShuffleDoesNot) {
   StartGame("", {"SDL_AUDIODRIVER=dummy"}, 80, 25);
-  ASSERT_TRUE(tmux.WaitForText(25, kMenu, 15)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kMenuQuestion, 15)) << Screen();
   tmux.SendKeys({"a"});
-  ASSERT_TRUE(tmux.WaitForText(25, kPlacement, 30)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kPlacementQuestion, 30)) << Screen();
   usleep(200000);
   EXPECT_EQ(tmux.Display("#{window_bell_flag}"), "0") << "the shuffle's tones are silent";
   // With a mouse the 5 places the card at once, with the melody.
   tmux.SendKeys({"5"});
   ASSERT_TRUE(tmux.WaitFor([&] { return CardShownAt(5); })) << Screen();
-  ASSERT_TRUE(tmux.WaitForText(25, kPlacement)) << Screen();
+  ASSERT_TRUE(tmux.WaitForText(25, kPlacementQuestion)) << Screen();
   usleep(200000);
   EXPECT_EQ(tmux.Display("#{window_bell_flag}"), "0") << "the melody is silent";
   tmux.SendKeys({"x"});

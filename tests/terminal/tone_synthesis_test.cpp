@@ -1,6 +1,6 @@
 // The speaker's tones as samples: exact lengths, the pitch, and no audible
 // fold-back from the game's inaudible tones.
-#include "console/terminal/tone_synthesis.hpp"
+#include "backends/terminal/tone_synthesis.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <complex>
 #include <numbers>
 
-#include "console/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace tally {
 namespace {

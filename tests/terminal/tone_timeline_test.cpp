@@ -1,16 +1,16 @@
 // Tones on a timeline: the placement melody's samples back to back and as
 // long as its tones to the sample, the game going on when the tones say so
 // however late it wakes up, and the shuffle within its 31 ticks plus one.
-#include "console/terminal/tone_timeline.hpp"
+#include "backends/terminal/tone_timeline.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "cards/deck.hpp"
 #include "flow/play_screen.hpp"
 #include "support/headless_game.hpp"
+#include "views/game_table.hpp"
 
 namespace tally::testing {
 namespace {

@@ -15,17 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "support/hand_oracle.hpp"
+#include "support/points_oracle.hpp"
+#include "support/prompts.hpp"
+#include "support/screen_dump.hpp"
 #include "tmux_session.hpp"
 
 namespace tally::testing {
 namespace {
 
 constexpr const char* kMarker = "shell-screen-before-the-game";
-constexpr const char* kMenu = "Instructions, American play, or English play (I/A/E)?";
-constexpr const char* kPlacement = "Where do you want to put the top card (Position 1-25)? ";
-constexpr const char* kTaken = "That position is already taken.";
-constexpr const char* kNamePrompt = "Your score is in the top 10.  Please enter your name: ";
-constexpr const char* kPlayAgain = "Play Again (Y/N)?";
 
 // Terminal colours of the PC colours the game uses (tmux-256color: the VGA colours).
 constexpr int kBlack = kVga256[0], kRed = kVga256[4], kBlue = kVga256[1], kCyan = kVga256[3], kWhite = kVga256[7],
@@ -62,49 +61,12 @@ std::string Describe(const SeenCard& card) {
 
 bool IsRed(const SeenCard& card) { return card.suit == 3 || card.suit == 4; }
 
-// --- poker hands, worked out here from ranks and suits ------------------------
-
-struct HandRow {
-  const char* name;  // as the game shows it, 15 characters
-  int american;
-  int english;
-};
-
-// Indexed by category, 1 the best.
-const std::array<HandRow, 11> kHands = {{{"", 0, 0},
-                                         {"  Royal Flush  ", 100, 30},
-                                         {"Straight Flush ", 75, 30},
-                                         {"Four Of A Kind ", 50, 16},
-                                         {"  Full House   ", 25, 10},
-                                         {"     Flush     ", 20, 5},
-                                         {"   Straight    ", 15, 12},
-                                         {"Three Of A Kind", 10, 6},
-                                         {"   Two Pairs   ", 5, 3},
-                                         {"   One Pair    ", 2, 1},
-                                         {"    Nothing    ", 0, 0}}};
+// --- poker hands, by the tests' own oracles ------------------------------------
 
 int CategoryOf(const std::array<SeenCard, 5>& hand) {
-  std::map<int, int> per_rank;
-  bool one_suit = true;
-  for (const SeenCard& card : hand) {
-    ++per_rank[card.rank];
-    one_suit = one_suit && card.suit == hand[0].suit;
-  }
-  std::vector<int> groups;
-  for (const auto& [rank, count] : per_rank) groups.push_back(count);
-  std::sort(groups.rbegin(), groups.rend());
-  const int lowest = per_rank.begin()->first, highest = per_rank.rbegin()->first;
-  // Five different ranks in a run; the ace counts high only.
-  const bool run = per_rank.size() == 5 && highest - lowest == 4;
-  if (one_suit && run) return highest == 14 ? 1 : 2;
-  if (groups[0] == 4) return 3;
-  if (groups[0] == 3 && groups[1] == 2) return 4;
-  if (one_suit) return 5;
-  if (run) return 6;
-  if (groups[0] == 3) return 7;
-  if (groups[0] == 2 && groups[1] == 2) return 8;
-  if (groups[0] == 2) return 9;
-  return 10;
+  std::array<int, 5> cards{};
+  for (std::size_t k = 0; k < 5; ++k) cards[k] = (hand[k].suit - 3) * 13 + (hand[k].rank - 2) + 1;
+  return HandByCounting(cards);
 }
 
 // --- the screen ------------------------------------------------------------------
@@ -142,13 +104,9 @@ bool SameCells(const PaneCells& a, const PaneCells& b) {
 }
 
 std::string Text(const PaneCells& cells) {
-  std::string text = "\nthe pane:\n";
-  for (int row = 1; row <= static_cast<int>(cells.size()); ++row) {
-    text += '|';
-    text += Glyphs(cells, row, 1, 80);
-    text += "|\n";
-  }
-  return text;
+  std::vector<std::string> rows;
+  for (int row = 1; row <= static_cast<int>(cells.size()); ++row) rows.push_back(Glyphs(cells, row, 1, 80));
+  return ScreenDump(rows);
 }
 
 // The top card with `left` cards in the deck: its face stands at column
@@ -234,13 +192,13 @@ class WholeGameInTerminal : public ::testing::Test {
   }
 
   void ChooseFromMenu(const std::string& key) {
-    Settled([](const PaneCells& c) { return RowHas(c, 25, kMenu); }, "the menu");
+    Settled([](const PaneCells& c) { return RowHas(c, 25, kMenuQuestion); }, "the menu");
     tmux.SendKeys({key});
   }
 
   // The turn with `left` cards in the deck: the prompt and the top card.
   SeenCard WaitForTurn(int left, PaneCells* screen) {
-    *screen = Settled([&](const PaneCells& c) { return RowHas(c, 25, kPlacement) && TopCard(c, left).has_value(); },
+    *screen = Settled([&](const PaneCells& c) { return RowHas(c, 25, kPlacementQuestion) && TopCard(c, left).has_value(); },
                       "the turn with " + std::to_string(left) + " cards left", 30);
     return TopCard(*screen, left).value_or(SeenCard{});
   }
@@ -282,14 +240,14 @@ class WholeGameInTerminal : public ::testing::Test {
         const int position = line < 5 ? 5 * line + k + 1 : (line - 5) + 5 * k + 1;
         hand[static_cast<std::size_t>(k)] = table.at(position);
       }
-      const HandRow& expected = kHands[static_cast<std::size_t>(CategoryOf(hand))];
-      const int points = american ? expected.american : expected.english;
+      const int category = CategoryOf(hand);
+      const int points = PointsOf(american ? "A" : "E", category);
       const int row = 11 + line;
       const std::string label = (line < 5 ? "Row " : "Col ") + std::to_string(line % 5 + 1);
       std::string cards;
       for (const SeenCard& card : hand) cards += Describe(card) + " ";
       EXPECT_EQ(Glyphs(cells, row, 4, 8), label) << "screen row " << row;
-      EXPECT_EQ(Glyphs(cells, row, 14, 28), expected.name) << label << ": " << cards;
+      EXPECT_EQ(Glyphs(cells, row, 14, 28), kHandNamesShown[static_cast<std::size_t>(category)]) << label << ": " << cards;
       const std::string field = Glyphs(cells, row, 34, 36);
       char number[8];
       std::snprintf(number, sizeof number, "%3d", points);
@@ -314,7 +272,7 @@ class WholeGameInTerminal : public ::testing::Test {
   void FinishAfterScoring() {
     tmux.SendBytes("Tester");
     tmux.SendKeys({"Enter"});
-    Settled([](const PaneCells& c) { return RowHas(c, 25, kPlayAgain); }, "the play-again prompt");
+    Settled([](const PaneCells& c) { return RowHas(c, 25, kPlayAgainQuestion); }, "the play-again prompt");
     tmux.SendKeys({"n"});
     EXPECT_TRUE(tmux.WaitForText(2, "[exit 0]")) << Text(tmux.Capture());
   }
@@ -400,7 +358,7 @@ TEST_F(WholeGameInTerminal, ByMouseClicksWithAGapAndATakenCellRejected) {
     if (turn == 4) {
       // The cell of the first card, clicked on its frame corner.
       tmux.SendClick(CellColumn(order[0]) + 4, CellRow(order[0]) + 3);
-      Settled([](const PaneCells& c) { return RowHas(c, 25, kTaken); }, "the taken-position message", 5);
+      Settled([](const PaneCells& c) { return RowHas(c, 25, kPositionTaken); }, "the taken-position message", 5);
       PaneCells again;
       WaitForTurn(left, &again);
       EXPECT_EQ(TopCard(again, left), top) << "the same card is offered again";
@@ -468,7 +426,7 @@ TEST_P(BossSwitchInTerminal, EscShowsTheShellScreenAndAKeyBringsTheGameBackExact
   // A digit: if it reached the turn it would show after the prompt.
   tmux.SendKeys({"5"});
   ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Display("#{alternate_on}") == "1"; })) << Text(tmux.Capture());
-  const PaneCells back = Settled([](const PaneCells& c) { return RowHas(c, 25, kPlacement); }, "the game screen");
+  const PaneCells back = Settled([](const PaneCells& c) { return RowHas(c, 25, kPlacementQuestion); }, "the game screen");
   const std::vector<std::string> restored = tmux.Lines();
   ASSERT_EQ(restored.size(), before.size());
   for (std::size_t k = 0; k < before.size(); ++k) EXPECT_EQ(restored[k], before[k]) << "row " << k + 1;
@@ -508,14 +466,14 @@ TEST_F(WholeGameInTerminal, QQuitsToThePlayAgainPromptWithThePartlyFilledTable) 
   const SeenCard top = WaitForTurn(21, &screen);
   // Q quits even with a digit typed.
   tmux.SendKeys({"1", "q"});
-  const PaneCells quit = Settled([](const PaneCells& c) { return RowHas(c, 25, kPlayAgain); }, "the play-again prompt");
-  EXPECT_EQ(Glyphs(quit, 25, 32, 48), kPlayAgain);
+  const PaneCells quit = Settled([](const PaneCells& c) { return RowHas(c, 25, kPlayAgainQuestion); }, "the play-again prompt");
+  EXPECT_EQ(Glyphs(quit, 25, 32, 48), kPlayAgainQuestion);
   ExpectTable(quit, placed);
   EXPECT_EQ(TopCard(quit, 21), top) << "the deck as it was";
   // Nothing was scored: the chart is still in the Scoring box.
   EXPECT_EQ(Glyphs(quit, 9, 19, 37), "Hand          Score");
-  EXPECT_EQ(Glyphs(quit, 11, 14, 28), kHands[1].name);
-  EXPECT_EQ(Glyphs(quit, 20, 14, 28), kHands[10].name);
+  EXPECT_EQ(Glyphs(quit, 11, 14, 28), kHandNamesShown[1]);
+  EXPECT_EQ(Glyphs(quit, 20, 14, 28), kHandNamesShown[10]);
 
   tmux.SendKeys({"n"});
   ASSERT_TRUE(tmux.WaitForText(2, "[exit 0]")) << Text(tmux.Capture());
@@ -529,8 +487,8 @@ TEST_F(WholeGameInTerminal, QQuitsToThePlayAgainPromptWithThePartlyFilledTable) 
 
 TEST_F(WholeGameInTerminal, MonochromeSwitchGivesWhiteOnBlackAndWhiteSuits) {
   StartGame("x/mx", false);  // the switch in other text, in lower case
-  const PaneCells title = Settled([](const PaneCells& c) { return RowHas(c, 25, kMenu); }, "the menu");
-  EXPECT_EQ(Glyphs(title, 25, 14, 66), kMenu);
+  const PaneCells title = Settled([](const PaneCells& c) { return RowHas(c, 25, kMenuQuestion); }, "the menu");
+  EXPECT_EQ(Glyphs(title, 25, 14, 66), kMenuQuestion);
   for (int column = 14; column <= 66; ++column) {
     EXPECT_EQ(At(title, 25, column).foreground, kWhite) << "menu column " << column;
     EXPECT_EQ(At(title, 25, column).background, kBlack) << "menu column " << column;
@@ -567,7 +525,7 @@ TEST_F(WholeGameInTerminal, MonochromeSwitchGivesWhiteOnBlackAndWhiteSuits) {
       EXPECT_EQ(At(screen, row, column).background, kBlack) << Describe(card) << " on position " << position;
     }
   }
-  screen = Settled([](const PaneCells& c) { return RowHas(c, 25, kPlacement); }, "the next turn");
+  screen = Settled([](const PaneCells& c) { return RowHas(c, 25, kPlacementQuestion); }, "the next turn");
   // The heading black on white, the prompt bright white on black.
   EXPECT_EQ(Glyphs(screen, 1, 27, 53), " T A L L Y   M O S A I C S ");
   for (int column = 27; column <= 53; ++column) {
@@ -593,7 +551,7 @@ TEST_F(WholeGameInTerminal, MonochromeSwitchGivesWhiteOnBlackAndWhiteSuits) {
     }
   }
   tmux.SendKeys({"q"});
-  Settled([](const PaneCells& c) { return RowHas(c, 25, kPlayAgain); }, "the play-again prompt");
+  Settled([](const PaneCells& c) { return RowHas(c, 25, kPlayAgainQuestion); }, "the play-again prompt");
   tmux.SendKeys({"n"});
   EXPECT_TRUE(tmux.WaitForText(2, "[exit 0]")) << Text(tmux.Capture());
 }

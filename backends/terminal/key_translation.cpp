@@ -1,0 +1,209 @@
+#include "backends/terminal/key_translation.hpp"
+
+#include <ncursesw/curses.h>
+
+#include <algorithm>
+
+#include "platform/code_page.hpp"
+#include "platform/platform.hpp"
+
+namespace tally {
+
+namespace {
+
+constexpr unsigned char kEsc = 27;
+
+// The scan code for the number n of a "CSI n ~" sequence.
+std::optional<std::uint8_t> TildeKey(int n) {
+  switch (n) {
+    case 1: case 7: return scan::kHome;
+    case 2: return scan::kInsert;
+    case 3: return scan::kDelete;
+    case 4: case 8: return scan::kEnd;
+    case 5: return scan::kPageUp;
+    case 6: return scan::kPageDown;
+    case 11: case 12: case 13: case 14: case 15: return static_cast<std::uint8_t>(scan::kF1 + n - 11);
+    case 17: case 18: case 19: case 20: case 21: return static_cast<std::uint8_t>(scan::kF1 + 5 + n - 17);
+    case 23: return scan::kF11;
+    case 24: return scan::kF12;
+    default: return std::nullopt;
+  }
+}
+
+// The scan code for the final letter of "CSI A", "SS3 P" and the like.
+std::optional<std::uint8_t> LetterKey(char letter) {
+  switch (letter) {
+    case 'A': return scan::kUp;
+    case 'B': return scan::kDown;
+    case 'C': return scan::kRight;
+    case 'D': return scan::kLeft;
+    case 'E': return scan::kCentre;
+    case 'H': return scan::kHome;
+    case 'F': return scan::kEnd;
+    case 'Z': return scan::kShiftTab;
+    case 'P': return scan::kF1;
+    case 'Q': return static_cast<std::uint8_t>(scan::kF1 + 1);
+    case 'R': return static_cast<std::uint8_t>(scan::kF1 + 2);
+    case 'S': return static_cast<std::uint8_t>(scan::kF1 + 3);
+    default: return std::nullopt;
+  }
+}
+
+KeyMeaning FromScan(std::optional<std::uint8_t> code) { return code ? ExtendedKey(*code) : KeyMeaning{}; }
+
+// Bytes in a UTF-8 sequence with this lead byte; 0 for a byte that cannot lead.
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+}  // namespace
+
+KeyMeaning PlainKey(std::uint8_t code) { return {KeyMeaning::Kind::kKey, std::string(1, static_cast<char>(code))}; }
+
+KeyMeaning ExtendedKey(std::uint8_t scan_code) {
+  return {KeyMeaning::Kind::kKey, std::string{'\0', static_cast<char>(scan_code)}};
+}
+
+KeyMeaning MeaningOfCharacter(std::uint32_t character) {
+  switch (character) {
+    case 3: return {KeyMeaning::Kind::kInterrupt, {}};
+    case 26: return {KeyMeaning::Kind::kSuspend, {}};
+    case 10: case 13: return PlainKey(13);
+    case 8: case 127: return PlainKey(8);
+    default: break;
+  }
+  if (character < 128) return PlainKey(static_cast<std::uint8_t>(character));
+  if (character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) return {};
+  const std::string code = Cp437(Utf8Of(static_cast<char32_t>(character)));
+  if (code.size() != 1 || code[0] == '?') return ExtendedKey(KeyboardDevice::kNoGlyphScanCode);
+  return PlainKey(static_cast<std::uint8_t>(code[0]));
+}
+
+KeyMeaning MeaningOfFunctionKey(int key) {
+  if (key >= KEY_F(1) && key <= KEY_F(10)) return ExtendedKey(static_cast<std::uint8_t>(scan::kF1 + key - KEY_F(1)));
+  switch (key) {
+    case KEY_F(11): return ExtendedKey(scan::kF11);
+    case KEY_F(12): return ExtendedKey(scan::kF12);
+    case KEY_UP: return ExtendedKey(scan::kUp);
+    case KEY_DOWN: return ExtendedKey(scan::kDown);
+    case KEY_LEFT: return ExtendedKey(scan::kLeft);
+    case KEY_RIGHT: return ExtendedKey(scan::kRight);
+    case KEY_HOME: case KEY_A1: return ExtendedKey(scan::kHome);
+    case KEY_END: case KEY_C1: return ExtendedKey(scan::kEnd);
+    case KEY_PPAGE: case KEY_A3: return ExtendedKey(scan::kPageUp);
+    case KEY_NPAGE: case KEY_C3: return ExtendedKey(scan::kPageDown);
+    case KEY_IC: return ExtendedKey(scan::kInsert);
+    case KEY_DC: return ExtendedKey(scan::kDelete);
+    case KEY_B2: return ExtendedKey(scan::kCentre);
+    case KEY_BTAB: return ExtendedKey(scan::kShiftTab);
+    case KEY_ENTER: return PlainKey(13);
+    case KEY_BACKSPACE: return PlainKey(8);
+    default: return {};
+  }
+}
+
+std::size_t RawKeyDecoder::Sequence(KeyMeaning& meaning) const {
+  const std::string& b = buffer_;
+  const auto lead = static_cast<unsigned char>(b[0]);
+  meaning = {};
+  if (lead != kEsc) {
+    const std::size_t length = Utf8Length(lead);
+    if (length == 0) return 1;  // a stray continuation byte: nothing
+    if (length == 1) {
+      meaning = MeaningOfCharacter(lead);
+      return 1;
+    }
+    if (b.size() < length) return 0;
+    std::uint32_t c = lead & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(b[k]);
+      if ((next & 0xC0) != 0x80) return k;  // broken sequence: skip what was read
+      c = (c << 6) | (next & 0x3F);
+    }
+    meaning = MeaningOfCharacter(c);
+    return length;
+  }
+  if (b.size() < 2) return 0;
+  if (b[1] == 'O') {  // SS3: keypad and function keys of the application mode
+    if (b.size() < 3) return 0;
+    if (b[2] == 'M') {
+      meaning = PlainKey(13);
+    } else {
+      meaning = FromScan(LetterKey(b[2]));
+    }
+    return 3;
+  }
+  if (b[1] != '[') {
+    meaning = PlainKey(kEsc);  // Esc followed by an ordinary key (Alt and a key)
+    return 1;
+  }
+  if (b.size() < 3) return 0;
+  if (b[2] == 'M') {  // an X10 mouse report: three bytes follow
+    return b.size() < 6 ? 0 : 6;
+  }
+  if (b[2] == '[') {  // the Linux console's F1 to F5
+    if (b.size() < 4) return 0;
+    if (b[3] >= 'A' && b[3] <= 'E') meaning = ExtendedKey(static_cast<std::uint8_t>(scan::kF1 + b[3] - 'A'));
+    return 4;
+  }
+  // CSI: parameter bytes, intermediate bytes, one final byte.
+  std::size_t i = 2;
+  while (i < b.size() && b[i] >= 0x30 && b[i] <= 0x3F) ++i;
+  while (i < b.size() && b[i] >= 0x20 && b[i] <= 0x2F) ++i;
+  if (i >= b.size()) return 0;
+  const char final = b[i];
+  if (final < 0x40 || final > 0x7E) {
+    meaning = PlainKey(kEsc);  // not a sequence after all
+    return 1;
+  }
+  const std::string parameters = b.substr(2, i - 2);
+  if (!parameters.empty() && parameters[0] == '<') return i + 1;  // an SGR mouse report
+  if (final == '~') {
+    // The number saturates: no key has one this large, so any longer run
+    // of digits means nothing, however long.
+    constexpr int kNoKeyNumber = 10000;
+    int n = 0;
+    for (char c : parameters) {
+      if (c < '0' || c > '9') break;
+      n = std::min(kNoKeyNumber, n * 10 + (c - '0'));
+    }
+    meaning = FromScan(TildeKey(n));
+  } else {
+    meaning = FromScan(LetterKey(final));
+  }
+  return i + 1;
+}
+
+std::optional<KeyMeaning> RawKeyDecoder::Next(bool complete) {
+  while (!buffer_.empty()) {
+    KeyMeaning meaning;
+    std::size_t length = Sequence(meaning);
+    if (length == 0) {
+      if (!complete) return std::nullopt;
+      // No more input is coming: the unfinished sequence stands for the keys
+      // it starts with. A lone Esc is the Esc key; an unfinished character is
+      // dropped.
+      if (static_cast<unsigned char>(buffer_[0]) == kEsc) {
+        meaning = PlainKey(kEsc);
+      } else {
+        meaning = {};
+      }
+      length = 1;
+    }
+    buffer_.erase(0, length);
+    if (meaning.kind != KeyMeaning::Kind::kNothing) return meaning;
+  }
+  return std::nullopt;
+}
+
+bool RawKeyDecoder::Unfinished() const {
+  if (buffer_.empty()) return false;
+  KeyMeaning meaning;
+  return Sequence(meaning) == 0;
+}
+
+}  // namespace tally

@@ -1,0 +1,181 @@
+// The real machine: the game's 80x25 cell screen on a terminal through
+// ncursesw, the keyboard and the mouse from the terminal's input, the
+// speaker through SDL2, the clock and the BIOS bytes from the system.
+//
+// Drawing is batched: the cells reach the terminal whenever the program
+// waits (for input, a pause, a tick or a tone), and only the cells that
+// changed. The game draws on the terminal's alternate screen; whenever the
+// cells hold the start-up screen again (the boss switch, the end of the
+// program) the terminal shows its own screen as the shell left it, or a
+// cleared screen where the terminal has no alternate screen. On a terminal
+// of exactly 24 rows one of the 25 is folded away (row_fold.hpp).
+#pragma once
+
+#include <termios.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "backends/terminal/cell_look.hpp"
+#include "backends/terminal/key_translation.hpp"
+#include "backends/terminal/mouse_queue.hpp"
+#include "backends/terminal/row_fold.hpp"
+#include "backends/terminal/sdl_tones.hpp"
+#include "backends/terminal/tone_timeline.hpp"
+#include "platform/platform.hpp"
+
+namespace tally {
+
+class TerminalPlatform final : public ScreenDevice,
+                               public KeyboardDevice,
+                               public MouseDevice,
+                               public SpeakerDevice,
+                               public ClockDevice,
+                               public MachineDevice {
+ public:
+  // The cells at start-up: nothing the game ever writes, so that the cells
+  // hold the start-up screen exactly when the game has put it back.
+  static constexpr CellWord kStartupCell = 0x0700;
+  static constexpr int kCells = kRows * kColumns;
+
+  explicit TerminalPlatform(std::string command_tail);
+  // No mouse even where the terminal reports one (--no-mouse); before Open.
+  void RefuseMouse() { mouse_refused_ = true; }
+  TerminalPlatform(const TerminalPlatform&) = delete;
+  TerminalPlatform& operator=(const TerminalPlatform&) = delete;
+  ~TerminalPlatform() override;
+
+  // Takes over the terminal: the signal handlers, curses, the colours and
+  // the mouse. Nothing is drawn until the first wait. Throws FatalError when
+  // the terminal cannot be used.
+  void Open();
+  // Gives the terminal back as the shell left it; safe to call more than
+  // once and from any state.
+  void Restore();
+  Platform Devices(FileDevice* files);
+
+  // ScreenDevice
+  CellWord ReadCell(int row, int column) const override;
+  void WriteCell(int row, int column, CellWord word) override;
+  void MoveCursor(int row, int column) override;
+  void SetCursorVisible(bool visible) override { cursor_visible_ = visible; }
+  // KeyboardDevice
+  bool KeyWaiting() override;
+  std::uint8_t TakeKey() override;
+  void AwaitInput(double seconds) override;
+  // MouseDevice
+  bool Reset() override;
+  void ShowPointer() override { pointer_shown_ = true; }
+  void HidePointer() override { pointer_shown_ = false; }
+  void Read(int& x, int& y, int& buttons) override;
+  void DropButtonChanges() override { mouse_.DropChanges(); }
+  void Place(int x, int y) override { mouse_.Place(x, y); }
+  void SetLimits(int min_x, int max_x, int min_y, int max_y) override { mouse_.SetLimits(min_x, max_x, min_y, max_y); }
+  void SetTextPointer(std::uint16_t screen_mask, std::uint16_t pointer_mask) override;
+  // SpeakerDevice
+  void StartTone(double hertz, double ticks) override;
+  void StartAlertTone(double hertz, double ticks) override;
+  double SecondsUntilQuiet() override;
+  void Beep() override;
+  // ClockDevice
+  double SecondsSinceMidnight() override;
+  LocalDate Today() override;
+  double MonotonicSeconds() override;
+  void Sleep(double seconds) override;
+  void SleepUntilNextTick() override;
+  // MachineDevice
+  std::uint8_t ReadBiosByte(int offset) override;
+  std::string CommandTail() override { return command_tail_; }
+
+  // The game's row left out at 24 rows; 0 when every row is shown.
+  int FoldedRowNow() const { return fold_row_; }
+
+ private:
+  struct Drawn {
+    std::uint32_t attributes = 0;  // curses attributes, colour pair included
+    short pair = 0;
+    bool hidden = false;
+  };
+
+  // Puts the cells on display (or the terminal's own screen, or the size
+  // notice), drawing only what changed since the last time.
+  void Flush();
+  // Waits up to `seconds` (no limit when negative) for input or a signal and
+  // takes in whatever came. True when a key or a mouse event arrived.
+  bool Pump(double seconds, bool flush);
+  void ReadCursesInput(bool& got);
+  void ReadRawInput(bool& got);
+  void TakeMeaning(const KeyMeaning& meaning, bool& got);
+  void TakeMouseEvent(bool& got);
+  void SkipMouseReport();
+  void HandleSignals();
+  void Suspend();
+  void Hangup();
+
+  void ShowOwnScreen();
+  void ShowGameScreen();
+  void UpdateSize();
+  bool LargeEnough() const;
+  void DrawNotice();
+  void DrawCell(int index, CellWord word);
+  // The terminal row of a game row (1-based), -1 for the folded one.
+  int TerminalRowOf(int row) const;
+  // The game row (1-based) shown on a terminal row (0-based).
+  int GameRowAt(int terminal_row) const;
+  void ChooseFold();
+  CellWord Displayed(int index) const;
+  void SetAllMotion(bool on);
+  void ClearWithoutAlternateScreen();
+  void CloseIdleSpeaker(double& seconds);
+
+  std::string command_tail_;
+  std::array<CellWord, kCells> cells_{};
+  std::array<CellWord, kCells> drawn_{};
+  bool drawn_valid_ = false;  // false: every cell is drawn afresh
+  int changed_cells_ = 0;     // cells that differ from the start-up content
+  int cursor_row_ = 1, cursor_column_ = 1;
+  bool cursor_visible_ = true;
+  int drawn_cursor_ = -2;  // -1 hidden, else the cell index shown; -2 unknown
+
+  bool open_ = false;
+  bool own_screen_ = true;  // the terminal's own screen is on display
+  bool notice_shown_ = false;
+  bool alternate_screen_ = true;  // the terminal keeps its own screen while the game draws
+  bool game_drawn_ = false;       // the game's picture has reached the terminal since the last clear
+  bool size_changed_ = false;
+  int lines_ = 0, columns_ = 0;
+  int top_ = 0, left_ = 0;  // where the 80x25 cells start on the terminal
+  int fold_row_ = 0;        // the row folded away on 24 rows, else 0
+  int fold_choice_ = 0;     // the row that would be folded
+  bool cursor_hidden_own_ = false;  // the cursor was hidden over the terminal's own screen
+  termios shell_modes_{};
+  bool shell_modes_saved_ = false;
+  termios key_modes_{};
+  int saved_stderr_ = -1;
+
+  Palette palette_ = Palette::kSixteen;
+  bool monochrome_ = false;
+  std::array<Drawn, 256> looks_{};
+
+  bool mouse_refused_ = false;
+  bool mouse_available_ = false;
+  bool mouse_reset_ = false;  // the game has reset the mouse: its reports count
+  bool mouse_sgr_ = false;    // the terminal reports the mouse in SGR form
+  MouseQueue mouse_;
+  bool pointer_shown_ = false;
+  std::uint16_t screen_mask_ = 0x77FF;
+  std::uint16_t pointer_mask_ = 0x7700;
+  int mouse_buttons_ = 0;  // as reported by the terminal
+  bool motion_on_ = false; // motion tracking is switched on in the terminal
+
+  std::deque<std::uint8_t> keys_;
+  RawKeyDecoder raw_keys_;
+
+  SdlTones tones_;
+  ToneTimeline timeline_;
+  double quiet_at_ = 0;  // monotonic time at which the queued tones end
+};
+
+}  // namespace tally

@@ -1,0 +1,28 @@
+// The two built-in points tables, American and English: the names of the
+// hands and the points a finished line earns, by hand category.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace tally {
+
+struct HandTableRow {
+  const char* name;  // 15 characters
+  int american;
+  int english;
+};
+
+// Rows 1..10 by hand category; [0] unused.
+extern const std::array<HandTableRow, 11> kHandTable;
+
+// Points by hand category 1..10 (RoyalFlush .. Nothing); [0] is always 0.
+using PointsTable = std::array<int, 11>;
+
+PointsTable AmericanPoints();
+PointsTable EnglishPoints();
+// The points of a scoring system by its menu letter: "E" English, anything
+// else American.
+PointsTable PointsOfSystem(const std::string& letter);
+
+}  // namespace tally
