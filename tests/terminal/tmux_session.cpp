@@ -223,6 +223,12 @@ void TmuxSession::Start(const std::string& shell_command, int width, int height,
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
     const char* given = std::getenv(name);
     std::string options = given != nullptr && *given != '\0' ? std::string(given) + ":" : std::string();
+    // No leak check for the programs in the pane: most of them end with
+    // their terminal, and the hang-up's SIGCONT can take back the SIGSTOP
+    // with which LeakSanitizer stops the program to look at its memory.
+    // Its tracer then waits for ever and the program spins beside it. The
+    // leak check runs in every test that runs in-process instead.
+    if (std::string(name) == "ASAN_OPTIONS") options += "detect_leaks=0:";
     args.push_back("-e");
     args.push_back(std::string(name) + "=" + options + "log_path=" + reports_ + "/" + name);
   }
