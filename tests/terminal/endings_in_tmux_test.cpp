@@ -31,9 +31,15 @@ namespace {
 
 constexpr int kYColumn = 44;  // the Y of "Play Again (Y/N)?" on row 25
 
+// "" when the file cannot be read, as a /proc file of a process that has
+// just gone (the stream throws then).
 std::string FileText(const std::string& path) {
-  std::ifstream in(path);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  try {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return "";
+  }
 }
 
 // The game running in the directory; 0 when there is none.

@@ -24,6 +24,27 @@ namespace tally::testing {
 
 namespace {
 
+// The text of /proc/PID/stat, or "" once the process has gone: a stream
+// would throw when the process vanishes between the open and the read.
+std::string ProcStat(const std::string& pid) {
+  std::string text;
+  const int fd = ::open(("/proc/" + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[1024];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return text;
+}
+
+}  // namespace
+
+
+namespace {
+
 std::string Hex(const std::string& bytes) {
   static const char* digits = "0123456789abcdef";
   std::string out;
@@ -173,8 +194,7 @@ std::vector<int> Descendants(int root) {
 // True while the process runs (a zombie has ended).
 bool Running(int pid) {
   if (::kill(pid, 0) != 0) return false;
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string stat = ProcStat(std::to_string(pid));
   const std::size_t state = stat.rfind(')');
   return state == std::string::npos || state + 2 >= stat.size() || stat[state + 2] != 'Z';
 }
@@ -334,8 +354,7 @@ std::vector<int> ChildrenOf(int parent) {
   while (dirent* entry = readdir(proc)) {
     const int pid = std::atoi(entry->d_name);
     if (pid <= 0) continue;
-    std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string text = ProcStat(entry->d_name);
     const std::size_t close = text.rfind(')');
     if (close == std::string::npos) continue;
     std::stringstream rest(text.substr(close + 2));
