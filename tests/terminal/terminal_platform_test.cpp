@@ -192,9 +192,10 @@ TEST_F(ProbeInTmux, ThePointerFollowsTheMouseInsideItsLimits) {
 
 TEST_F(ProbeInTmux, TheStartUpContentShowsTheTerminalsOwnScreen) {
   StartProbe("screens");
-  // Nothing drawn yet: the shell's screen stays, the alternate screen is off.
-  ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Display("#{alternate_on}") == "0"; }));
-  EXPECT_EQ(Trimmed(tmux.Row(1)), kMarker);
+  // Nothing drawn yet: the shell's screen stays, the alternate screen is off
+  // (the shell prints the marker just before it starts the probe).
+  ASSERT_TRUE(tmux.WaitFor([&] { return Trimmed(tmux.Row(1)) == kMarker; }));
+  EXPECT_EQ(tmux.Display("#{alternate_on}"), "0");
   // A key read straight from the terminal (curses is not reading meanwhile):
   // the game's screen comes, with the key.
   tmux.SendKeys({"F1"});
