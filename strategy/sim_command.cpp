@@ -441,13 +441,6 @@ Json PointsJson(const PointsTable& points) {
   return list;
 }
 
-std::string Clock(double seconds) {
-  const long total = std::lround(std::max(0.0, seconds));
-  char text[32];
-  if (total >= 3600) std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
-  else std::snprintf(text, sizeof text, "%ld:%02ld", total / 60, total % 60);
-  return text;
-}
 
 // "[#######.............]  35%  700/2000 games  41.2 games/s  0:31 left"
 class ProgressBar {
@@ -463,7 +456,7 @@ class ProgressBar {
     const int filled = total_ > 0 ? static_cast<int>(30.0 * done / total_) : 30;
     err_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#') << std::string(static_cast<std::size_t>(30 - filled), '.')
          << "] " << std::setw(3) << (total_ > 0 ? 100 * done / total_ : 100) << "%  " << done << "/" << total_ << " games  "
-         << Fixed(rate, rate < 10 ? 2 : 1) << " games/s  " << (rate > 0 ? Clock((total_ - done) / rate) : std::string("-:--"))
+         << Fixed(rate, rate < 10 ? 2 : 1) << " games/s  " << (rate > 0 ? ClockText((total_ - done) / rate) : std::string("-:--"))
          << " left " << std::flush;
   }
   void Finish() {

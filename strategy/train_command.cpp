@@ -16,15 +16,15 @@ double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-std::string Clock(double seconds) {
+}  // namespace
+
+std::string ClockText(double seconds) {
   const long total = std::lround(std::max(0.0, seconds));
   char text[32];
   if (total >= 3600) std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
   else std::snprintf(text, sizeof text, "%ld:%02ld", total / 60, total % 60);
   return text;
 }
-
-}  // namespace
 
 LearningProgress::LearningProgress(std::ostream& err, bool enabled) : err_(err), enabled_(enabled), start_(WallSeconds()) {}
 
@@ -37,7 +37,7 @@ void LearningProgress::Update(std::int64_t done, std::int64_t total) {
   const double share = std::min(1.0, static_cast<double>(done) / static_cast<double>(total));
   const int filled = static_cast<int>(30 * share);
   const double elapsed = now - start_;
-  const std::string left = done > 0 ? Clock(elapsed * (1 - share) / share) : std::string("-:--");
+  const std::string left = done > 0 ? ClockText(elapsed * (1 - share) / share) : std::string("-:--");
   err_ << "\rlearning the values  [" << std::string(static_cast<std::size_t>(filled), '#')
        << std::string(static_cast<std::size_t>(30 - filled), '.') << "] " << static_cast<int>(100 * share) << "%  " << left
        << " left " << std::flush;

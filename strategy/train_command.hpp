@@ -12,6 +12,9 @@
 
 namespace tally::strategy {
 
+// A time of a progress line: "0:31", "12:05", "1:02:09".
+std::string ClockText(double seconds);
+
 // "learning the values  [#####.........]  35%  0:31 left" on `err`, redrawn
 // in place, when `enabled`.
 class LearningProgress {
