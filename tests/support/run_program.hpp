@@ -13,4 +13,15 @@ namespace tally::testing {
 // program did not exit normally.
 std::string RunProgram(const std::vector<std::string>& argv, int* status = nullptr);
 
+// What a program wrote on its standard output and error, and how it ended.
+struct ProgramOutcome {
+  int status = -1;  // the exit status; -1 when it did not exit normally
+  std::string out, err;
+};
+
+// Runs the program at `path` with `argv` (argv[0] the name it is given),
+// standard input on /dev/null and the environment as it is, and collects
+// both of its outputs.
+ProgramOutcome RunCollecting(const std::string& path, const std::vector<std::string>& argv);
+
 }  // namespace tally::testing

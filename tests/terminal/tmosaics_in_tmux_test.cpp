@@ -15,6 +15,7 @@
 
 #include "support/prompts.hpp"
 #include "support/screen_dump.hpp"
+#include "support/run_program.hpp"
 #include "tmux_session.hpp"
 
 namespace tally::testing {
@@ -340,40 +341,11 @@ TEST_F(GameInTmux, ATerminalTypeThatCannotBeUsedEndsWithAMessage) {
 }
 
 TEST(GameWithoutTerminal, StandardInputNotATerminalEndsWithStatusTwo) {
-  int err[2], out[2];
-  ASSERT_EQ(pipe(err), 0);
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const int nowhere = open("/dev/null", O_RDONLY);
-    dup2(nowhere, STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
-    close(out[0]);
-    close(err[0]);
-    execl(TMOSAICS_BINARY, "tmosaics", "/Q", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  auto drain = [](int fd) {
-    std::string text;
-    char buffer[512];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
-    close(fd);
-    return text;
-  };
-  const std::string standard_output = drain(out[0]);
-  const std::string error_output = drain(err[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  EXPECT_EQ(standard_output, "");
-  EXPECT_EQ(error_output.rfind("tmosaics: ", 0), 0u) << error_output;
-  EXPECT_EQ(std::count(error_output.begin(), error_output.end(), '\n'), 1) << error_output;
+  const ProgramOutcome run = RunCollecting(TMOSAICS_BINARY, {"tmosaics", "/Q"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("tmosaics: ", 0), 0u) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "backends/terminal/command_line.hpp"
 #include "support/prompts.hpp"
 #include "support/screen_dump.hpp"
+#include "support/run_program.hpp"
 #include "tmux_session.hpp"
 
 namespace tally::testing {
@@ -348,45 +349,10 @@ TEST_F(TodaysTerminals, WithoutAnAudioDeviceARefusalRingsTheBellAndTheShuffleDoe
 
 // The program with its standard input and error on /dev/null and a pipe,
 // standard output on a pipe: its status and what it printed.
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-Outcome RunWithoutTerminal(const std::vector<std::string>& arguments) {
-  int out[2], err[2];
-  Outcome run;
-  if (pipe(out) != 0 || pipe(err) != 0) return run;
-  const pid_t child = fork();
-  if (child == 0) {
-    const int nowhere = open("/dev/null", O_RDONLY);
-    dup2(nowhere, STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
-    close(out[0]);
-    close(err[0]);
-    std::vector<char*> argv = {const_cast<char*>("tmosaics")};
-    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(TMOSAICS_BINARY, argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  auto drain = [](int fd) {
-    std::string text;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
-    close(fd);
-    return text;
-  };
-  run.out = drain(out[0]);
-  run.err = drain(err[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+ProgramOutcome RunWithoutTerminal(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {"tmosaics"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return RunCollecting(TMOSAICS_BINARY, argv);
 }
 
 TEST(CommandLineOfTheBinary, HelpVersionAndAnUnknownOptionWithoutATerminal) {
@@ -404,7 +370,7 @@ TEST(CommandLineOfTheBinary, HelpVersionAndAnUnknownOptionWithoutATerminal) {
       {{"/Q", "--versions"}, 2, "", true},
   };
   for (const Case& c : cases) {
-    const Outcome run = RunWithoutTerminal(c.arguments);
+    const ProgramOutcome run = RunWithoutTerminal(c.arguments);
     EXPECT_EQ(run.status, c.status) << c.arguments.back();
     EXPECT_EQ(run.out, c.out) << c.arguments.back();
     if (c.complaint) {
