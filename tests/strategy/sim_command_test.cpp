@@ -12,21 +12,11 @@
 #include "strategy/line_description.hpp"
 #include "strategy/notation.hpp"
 #include "strategy/sim_command.hpp"
+#include "simulate.hpp"
 #include "support/points_oracle.hpp"
 
 namespace tally::strategy {
 namespace {
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome Simulate(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = RunSimulator(args, out, err, false);
-  return {status, out.str(), err.str()};
-}
 
 // 24 cards placed, position 25 free: rows and columns hold, among others,
 // a royal flush waiting for the ten of spades in row 1.

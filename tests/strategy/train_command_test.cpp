@@ -9,21 +9,11 @@
 #include <vector>
 
 #include "strategy/sim_command.hpp"
+#include "simulate.hpp"
 #include "strategy/value_file.hpp"
 
 namespace tally::strategy {
 namespace {
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome Simulate(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = RunSimulator(args, out, err, false);
-  return {status, out.str(), err.str()};
-}
 
 class ScratchCache {
  public:
