@@ -27,10 +27,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <ctime>
 #include <fstream>
 #include <map>
@@ -184,7 +187,11 @@ void RunStartUpTargets(const std::string& program) {
     return;
   }
   char cache_template[] = "/tmp/strategy-bench-cache-XXXXXX";
-  const std::string cache = mkdtemp(cache_template);
+  if (mkdtemp(cache_template) == nullptr) {
+    std::printf("Start-up targets: no empty cache directory could be made in /tmp (%s)\n\n", std::strerror(errno));
+    return;
+  }
+  const std::string cache = cache_template;
   std::printf("Start-up targets (%s on one core; the slowest of three runs):\n", program.c_str());
   const Timing advise = Slowest(program, {"advise", "--table", "AS KS . . . / . . . . . / . . . . . / . . . . . / . . . . .",
                                           "--card", "QS", "--threads", "1"}, cache);
@@ -201,7 +208,8 @@ void RunStartUpTargets(const std::string& program) {
   std::printf("  advise, three free cells (solved exactly): %.3f s wall, %.3f s CPU (target well under 0.1 s: %s; values %s)\n\n",
               end.wall, end.cpu, end.status == 0 && end.wall < 0.05 ? "met" : "NOT MET",
               cache_untouched ? "neither loaded nor learned" : "LEARNED");
-  std::system(("rm -rf '" + cache + "'").c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(cache, ignored);
 }
 
 // The scores of an earlier run's --per-game file, by player, points and
