@@ -82,10 +82,42 @@ inline constexpr std::array<std::uint64_t, 13> kRankCards = [] {
   return masks;
 }();
 
-inline std::uint64_t CardsOfRanks(unsigned ranks) {
-  std::uint64_t cards = 0;
-  for (; ranks != 0; ranks &= ranks - 1) cards |= kRankCards[static_cast<std::size_t>(__builtin_ctz(ranks))];
-  return cards;
+// The cards are numbered by suit, hearts first, and by rank within a suit
+// (card 1 + 13 * suit + rank - 2), so a set of ranks is the same 13 bits in
+// every suit's slice of a set of cards.
+
+// Every card of the ranks (bit rank - 2) of `ranks`.
+constexpr std::uint64_t CardsOfRanks(unsigned ranks) {
+  const std::uint64_t r = ranks & 0x1FFFu;
+  return (r | r << 13 | r << 26 | r << 39) << 1;
+}
+
+// The ranks (bit rank - 2) of a set of cards.
+constexpr unsigned RanksOfCards(std::uint64_t cards) {
+  const std::uint64_t c = cards >> 1;
+  return static_cast<unsigned>((c | c >> 13 | c >> 26 | c >> 39) & 0x1FFFu);
+}
+
+// The nibbles (rank - 2) of the ranks of `ranks`, all four bits set, to mask
+// counts kept by rank.
+constexpr std::uint64_t RankNibbles(unsigned ranks) {
+  std::uint64_t x = ranks & 0x1FFFu;
+  x = (x | x << 24) & 0x0000'00FF'0000'00FFull;
+  x = (x | x << 12) & 0x000F'000F'000F'000Full;
+  x = (x | x << 6) & 0x0303'0303'0303'0303ull;
+  x = (x | x << 3) & 0x1111'1111'1111'1111ull;
+  return x * 0xF;
+}
+
+// The five-rank windows (bit w: ranks w+2..w+6) that lie within `ranks`.
+constexpr unsigned WindowsWithin(unsigned ranks) {
+  const unsigned r = ranks & 0x1FFFu;
+  return r & r >> 1 & r >> 2 & r >> 3 & r >> 4;
+}
+
+// The ranks of a set of windows.
+constexpr unsigned RanksOfWindows(unsigned windows) {
+  return (windows | windows << 1 | windows << 2 | windows << 3 | windows << 4) & 0x1FFFu;
 }
 
 // The keys of a line with fewer than five cards once `free_after` cells of
@@ -105,22 +137,12 @@ inline LineKeys KeysOf(const Line& line, const Unseen& unseen, int free_after) {
       const int excess = suit_outs - (5 - k);
       flush = excess < 0 ? 0 : excess < 2 ? 1 : excess < 4 ? 2 : excess < 7 ? 3 : 4;
     }
-    unsigned windows = kWindowsHolding[line.ranks];
-    const unsigned dead = static_cast<unsigned>(~unseen.live_ranks) & 0x1FFFu;
-    unsigned useful = 0;
-    int live_windows = 0;
-    while (windows != 0) {
-      const int w = __builtin_ctz(windows);
-      windows &= windows - 1;
-      const unsigned missing = (0x1Fu << w) & ~static_cast<unsigned>(line.ranks);
-      if ((missing & dead) == 0) {
-        useful |= missing;
-        ++live_windows;
-      }
-    }
-    int straight_outs = 0;
-    for (unsigned u = useful; u != 0; u &= u - 1)
-      straight_outs += static_cast<int>((unseen.rank_counts >> (4 * __builtin_ctz(u))) & 0xF);
+    // A window is still open when every rank it lacks has an unseen card.
+    const unsigned ranks = line.ranks;
+    const unsigned open = kWindowsHolding[ranks] & WindowsWithin(ranks | unseen.live_ranks);
+    const int live_windows = std::popcount(open);
+    const unsigned useful = RanksOfWindows(open) & ~ranks;
+    const int straight_outs = NibbleSum(unseen.rank_counts & RankNibbles(useful));
     straight = live_windows;
     if (k == 4 && live_windows > 0) straight = straight_outs <= 2 ? 1 : straight_outs <= 4 ? 2 : straight_outs <= 6 ? 3 : 4;
     const int suit_part = suit_outs < 0 ? 0 : 1 + (suit_outs < 12 ? suit_outs : 12);
@@ -142,11 +164,8 @@ inline LineKeys KeysOf(const Line& line, const Unseen& unseen, int free_after) {
   const int s = single_outs == 0 ? 0 : single_outs <= 2 ? 1 : single_outs <= 5 ? 2 : 3;
   const int shape_key = ((((free_after * kShapes + shape) * 5 + flush) * 6 + straight) * 4 + p) * 4 + s;
   const int draw_key = (free_after * 5 + k) * kDrawKeysPerCount + draw;
-  unsigned wanted_ranks = 0;
-  if (k >= 2) {
-    for (unsigned r = 0; r < 13; ++r)
-      if (wanted & kRankCards[r] & ~(flush_suit >= 0 ? kSuitCards[static_cast<std::size_t>(flush_suit)] : 0)) wanted_ranks |= 1u << r;
-  }
+  const unsigned wanted_ranks =
+      k < 2 ? 0u : RanksOfCards(wanted & ~(flush_suit >= 0 ? kSuitCards[static_cast<std::size_t>(flush_suit)] : 0));
   return {shape_key, draw_key, cell_class, wanted, flush_suit, 5 - k, wanted_ranks};
 }
 
