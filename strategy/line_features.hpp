@@ -121,8 +121,9 @@ constexpr unsigned RanksOfWindows(unsigned windows) {
 }
 
 // The keys of a line with fewer than five cards once `free_after` cells of
-// the table are free and `unseen` are the cards not yet seen.
-inline LineKeys KeysOf(const Line& line, const Unseen& unseen, int free_after) {
+// the table are free and `unseen` are the cards not yet seen. Always
+// inlined, so that it counts bits as the function it is part of does.
+[[gnu::always_inline]] inline LineKeys KeysOf(const Line& line, const Unseen& unseen, int free_after) {
   const int k = line.count;
   if (k == 0) return {free_after * kShapeKeysPerFree, free_after * 5 * kDrawKeysPerCount, 0, unseen.cards, -1, 0, 0};
   const int distinct = std::popcount(line.ranks);
