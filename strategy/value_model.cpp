@@ -78,7 +78,9 @@ struct LineLooks {
   unsigned suits_touched = 0;
   for (const int s : {lines.suit_before[r], lines.suit_after[r], lines.suit_before[c], lines.suit_after[c]})
     if (s >= 0) suits_touched |= 1u << s;
-  const unsigned ranks_touched = lines.ranks_before[r] | lines.ranks_after[r] | lines.ranks_before[c] | lines.ranks_after[c];
+  // A rank both lines want as much with the card as without it keeps its
+  // weight, and its change (the weight less itself, zero) adds nothing.
+  const unsigned ranks_touched = (lines.ranks_before[r] ^ lines.ranks_after[r]) | (lines.ranks_before[c] ^ lines.ranks_after[c]);
   float gain = 0;
   for (unsigned t = suits_touched; t != 0; t &= t - 1) {
     const int su = __builtin_ctz(t);
