@@ -204,12 +204,20 @@ struct RankDemand {
 
 inline int RankKey(int free_after, int lines, int unseen) { return (free_after * 5 + (lines < 4 ? lines : 4)) * 5 + unseen; }
 
+// How much a row and a column overlap, by the unseen cards both want (0..64):
+// none, one or two, three to five, more.
+inline constexpr std::array<std::uint8_t, 65> kOverlapOf = [] {
+  std::array<std::uint8_t, 65> overlaps{};
+  for (std::size_t shared = 1; shared < overlaps.size(); ++shared)
+    overlaps[shared] = shared <= 2 ? 1 : shared <= 5 ? 2 : 3;
+  return overlaps;
+}();
+
 // The weight index of a free cell whose row and column have these classes
 // and want `shared` unseen cards in common.
 inline int CellKey(int free_after, int a, int b, int shared) {
-  const int overlap = shared == 0 ? 0 : shared <= 2 ? 1 : shared <= 5 ? 2 : 3;
-  return ((a <= b ? (free_after * kClasses + a) * kClasses + b : (free_after * kClasses + b) * kClasses + a) * kOverlaps) +
-         overlap;
+  const int low = a < b ? a : b, high = a < b ? b : a;
+  return ((free_after * kClasses + low) * kClasses + high) * kOverlaps + kOverlapOf[static_cast<std::size_t>(shared)];
 }
 
 }  // namespace tally::strategy::features
