@@ -120,6 +120,22 @@ constexpr unsigned RanksOfWindows(unsigned windows) {
   return (windows | windows << 1 | windows << 2 | windows << 3 | windows << 4) & 0x1FFFu;
 }
 
+// How open a flush is, by the unseen cards of its suit less the cards it
+// needs (-4..13, from index 0): closed, 0-1 to spare, 2-3, 4-6, more.
+inline constexpr std::array<std::uint8_t, 18> kFlushOf = [] {
+  std::array<std::uint8_t, 18> flushes{};
+  for (int excess = -4; excess <= 13; ++excess)
+    flushes[static_cast<std::size_t>(excess + 4)] = excess < 0 ? 0 : excess < 2 ? 1 : excess < 4 ? 2 : excess < 7 ? 3 : 4;
+  return flushes;
+}();
+
+// The unseen cards that pair a line's single ranks (0..63): none, 1-2, 3-5, more.
+inline constexpr std::array<std::uint8_t, 64> kSinglesOf = [] {
+  std::array<std::uint8_t, 64> singles{};
+  for (std::size_t outs = 1; outs < singles.size(); ++outs) singles[outs] = outs <= 2 ? 1 : outs <= 5 ? 2 : 3;
+  return singles;
+}();
+
 // The keys of a line with fewer than five cards once `free_after` cells of
 // the table are free and `unseen` are the cards not yet seen. Always
 // inlined, so that it counts bits as the function it is part of does.
@@ -135,8 +151,7 @@ constexpr unsigned RanksOfWindows(unsigned windows) {
     int suit_outs = -1;
     if ((line.suits & (line.suits - 1)) == 0) {
       suit_outs = unseen.suit_counts[static_cast<std::size_t>(__builtin_ctz(line.suits))];
-      const int excess = suit_outs - (5 - k);
-      flush = excess < 0 ? 0 : excess < 2 ? 1 : excess < 4 ? 2 : excess < 7 ? 3 : 4;
+      flush = kFlushOf[static_cast<std::size_t>(suit_outs - (5 - k) + 4)];
     }
     // A window is still open when every rank it lacks has an unseen card.
     const unsigned ranks = line.ranks;
@@ -162,7 +177,7 @@ constexpr unsigned RanksOfWindows(unsigned windows) {
   const int pair_outs = NibbleSum(unseen.rank_counts & (paired * 0xF));
   const int single_outs = NibbleSum(unseen.rank_counts & (single * 0xF));
   const int p = pair_outs < 3 ? pair_outs : 3;
-  const int s = single_outs == 0 ? 0 : single_outs <= 2 ? 1 : single_outs <= 5 ? 2 : 3;
+  const int s = kSinglesOf[static_cast<std::size_t>(single_outs < 63 ? single_outs : 63)];
   const int shape_key = ((((free_after * kShapes + shape) * 5 + flush) * 6 + straight) * 4 + p) * 4 + s;
   const int draw_key = (free_after * 5 + k) * kDrawKeysPerCount + draw;
   const unsigned wanted_ranks =
