@@ -241,10 +241,15 @@ TALLY_COUNTS_BITS void ValueModel::PositionGains(const Board& board, Card card, 
 TALLY_COUNTS_BITS int ValueModel::Choose(const Board& board, Card card) const {
   ByPosition<float> gains;
   LookAtTable<false>(*this, board, card, gains, nullptr);
-  int best = 0;
-  for (std::uint32_t cells = board.free; cells != 0; cells &= cells - 1) {
+  if (board.free == 0) return 0;
+  int best = __builtin_ctz(board.free);
+  float top = gains[best];
+  for (std::uint32_t cells = board.free & (board.free - 1); cells != 0; cells &= cells - 1) {
     const int p = __builtin_ctz(cells);
-    if (best == 0 || gains[p] > gains[best]) best = p;
+    const float gain = gains[p];
+    const bool better = gain > top;
+    best = better ? p : best;
+    top = better ? gain : top;
   }
   return best;
 }
