@@ -55,9 +55,11 @@ inline constexpr std::array<std::uint16_t, 8192> kWindowsHolding = [] {
 }();
 
 // The sum of the nibbles of x (each 0..7).
-inline int NibbleSum(std::uint64_t x) {
-  return std::popcount(x & kNibbleLowBits) + 2 * std::popcount(x & (kNibbleLowBits << 1)) +
-         4 * std::popcount(x & (kNibbleLowBits << 2));
+// Pairs of nibbles are added into bytes (each at most 14), then the bytes
+// into the top byte by one multiplication (at most 112).
+constexpr int NibbleSum(std::uint64_t x) {
+  const std::uint64_t bytes = (x & 0x0F0F'0F0F'0F0F'0F0Full) + ((x >> 4) & 0x0F0F'0F0F'0F0F'0F0Full);
+  return static_cast<int>((bytes * 0x0101'0101'0101'0101ull) >> 56);
 }
 
 struct LineKeys {

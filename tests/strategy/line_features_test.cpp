@@ -72,6 +72,20 @@ TEST(LineFeatures, RankSetsAgreeWithThePlainReckoningOnEverySet) {
   }
 }
 
+// Counts kept in nibbles (0..7 each, as the unseen cards of a rank are),
+// summed nibble by nibble.
+TEST(LineFeatures, NibbleSumAddsEveryNibble) {
+  FastRandom random(13);
+  for (int trial = 0; trial < 200000; ++trial) {
+    std::uint64_t x = random.Next() & 0x7777'7777'7777'7777ull;
+    if (trial == 0) x = 0x7777'7777'7777'7777ull;
+    if (trial == 1) x = 4 * kNibbleLowBits;
+    int plain = 0;
+    for (int n = 0; n < 16; ++n) plain += static_cast<int>((x >> (4 * n)) & 0xF);
+    ASSERT_EQ(NibbleSum(x), plain) << std::hex << x;
+  }
+}
+
 // A line's keys reckoned window by window and rank by rank, as the model
 // first read them.
 LineKeys PlainKeysOf(const Line& line, const Unseen& unseen, int free_after) {
