@@ -131,6 +131,14 @@ inline constexpr std::array<std::uint8_t, 18> kFlushOf = [] {
   return flushes;
 }();
 
+// How open the straights of four cards are, by the unseen cards that
+// complete one (0..63): 1-2, 3-4, 5-6, more.
+inline constexpr std::array<std::uint8_t, 64> kFourCardStraightOf = [] {
+  std::array<std::uint8_t, 64> straights{};
+  for (std::size_t outs = 0; outs < straights.size(); ++outs) straights[outs] = outs <= 2 ? 1 : outs <= 4 ? 2 : outs <= 6 ? 3 : 4;
+  return straights;
+}();
+
 // The unseen cards that pair a line's single ranks (0..63): none, 1-2, 3-5, more.
 inline constexpr std::array<std::uint8_t, 64> kSinglesOf = [] {
   std::array<std::uint8_t, 64> singles{};
@@ -150,27 +158,24 @@ inline constexpr std::array<std::uint8_t, 64> kSinglesOf = [] {
   std::uint64_t wanted = 0;
   int flush_suit = -1;
   if (distinct == k) {
-    int suit_outs = -1;
-    if ((line.suits & (line.suits - 1)) == 0) {
-      suit_outs = unseen.suit_counts[static_cast<std::size_t>(__builtin_ctz(line.suits))];
-      flush = kFlushOf[static_cast<std::size_t>(suit_outs - (5 - k) + 4)];
-    }
+    const int suit = __builtin_ctz(line.suits);
+    const bool one_suit = (line.suits & (line.suits - 1)) == 0;
+    const int suit_outs = one_suit ? unseen.suit_counts[static_cast<std::size_t>(suit)] : -1;
+    flush = kFlushOf[static_cast<std::size_t>(one_suit ? suit_outs - (5 - k) + 4 : 0)];
     // A window is still open when every rank it lacks has an unseen card.
     const unsigned ranks = line.ranks;
     const unsigned open = kWindowsHolding[ranks] & WindowsWithin(ranks | unseen.live_ranks);
     const int live_windows = std::popcount(open);
-    const unsigned useful = RanksOfWindows(open) & ~ranks;
+    const unsigned useful = RanksOfWindows(open) & ~ranks;  // none when no window is open
     const int straight_outs = NibbleSum(unseen.rank_counts & RankNibbles(useful));
-    straight = live_windows;
-    if (k == 4 && live_windows > 0) straight = straight_outs <= 2 ? 1 : straight_outs <= 4 ? 2 : straight_outs <= 6 ? 3 : 4;
+    straight = k == 4 && live_windows > 0 ? kFourCardStraightOf[static_cast<std::size_t>(straight_outs < 63 ? straight_outs : 63)]
+                                          : live_windows;
     const int suit_part = suit_outs < 0 ? 0 : 1 + (suit_outs < 12 ? suit_outs : 12);
     draw = 1 + ((suit_part * 6 + live_windows) * 17 + (straight_outs < 16 ? straight_outs : 16));
-    cell_class = 1 + (k - 1) * 4 + (suit_outs >= 5 - k ? 2 : 0) + (live_windows > 0 ? 1 : 0);
-    if (suit_outs >= 5 - k) {
-      wanted |= kSuitCards[static_cast<std::size_t>(__builtin_ctz(line.suits))];
-      if (k >= 2) flush_suit = __builtin_ctz(line.suits);
-    }
-    if (live_windows > 0) wanted |= CardsOfRanks(useful);
+    const bool flush_open = suit_outs >= 5 - k;
+    cell_class = 1 + (k - 1) * 4 + (flush_open ? 2 : 0) + (live_windows > 0 ? 1 : 0);
+    wanted = (flush_open ? kSuitCards[static_cast<std::size_t>(suit)] : 0) | CardsOfRanks(useful);
+    flush_suit = flush_open && k >= 2 ? suit : -1;
   }
   if (wanted == 0) wanted = CardsOfRanks(line.ranks);
   wanted &= unseen.cards;
