@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <deque>
 #include <stdexcept>
 #include <vector>
 
+#include "cards/numbered_array.hpp"
 #include "strategy/search.hpp"
 
 namespace tally::strategy {
@@ -69,8 +69,12 @@ class KeyedTable {
 // with two free cells). So a state is known by which class went to which
 // free cell, and a chance draw needs one card of each class, weighted by
 // the class's size.
+template <typename T>
+using ByClass = NumberedArray<T, kMaxClasses + 1>;  // by class 1..52 ([0] unused)
+
 struct CardClasses {
-  std::array<std::uint8_t, 53> of{};  // class 1..count of each unseen card
+  NumberedArray<int, 53> of{};  // class 1..count of each unseen card
+  ByClass<bool> blank{};        // a class of blank ranks
   int count = 0;
 };
 
@@ -117,23 +121,44 @@ CardClasses ClassifyUnseen(const Board& board) {
     const bool blank = ((ranks_in_lines | straight_ranks) >> rank & 1u) == 0 && (unseen_of_rank <= 1 || !two_to_come);
     const int suit_class = (flush_suits >> suit & 1u) != 0 ? suit : kOtherSuit;
     auto& id = dense[static_cast<std::size_t>((blank ? kBlank : rank) * 5 + suit_class)];
-    if (id == 0) id = static_cast<std::uint8_t>(++classes.count);
-    classes.of[static_cast<std::size_t>(card)] = id;
+    if (id == 0) {
+      id = static_cast<std::uint8_t>(++classes.count);
+      classes.blank[classes.count] = blank;
+    }
+    classes.of[card] = id;
   }
   return classes;
 }
 
-// What a line with these cards (a code sum) earns with one more card of
-// each class, and with two more of any two classes, the points by class
-// computed once for every line met, whatever state it is met in.
+// What a line with these cards earns with one more card of each class, and
+// with two more of any two classes; worked out once for every line met,
+// whatever state it is met in. A line is known by the classes of the cards
+// it took since the start, so the table of the line with one more card of
+// class k is linked from this one (`child`).
 struct LineTable {
-  std::array<int, kMaxClasses + 1> one{};  // by class
-  std::vector<int> two;                    // (k, j): two different cards, of classes k and j
+  std::uint64_t sum = 0;  // the code sum of the line's cards
+  ByClass<int> one{};     // points with one more card, by its class
+  ByClass<int> child{};   // the table with one more card of the class, -1 until met
+  std::vector<int> two;   // (k, j): two different cards, of classes k and j
   // Over the unseen cards at the start: the sum of the points of every
   // ordered pair of different cards, and for each class the sum over the
   // pairs of one of its cards with every other card.
   double pairs = 0;
-  std::array<double, kMaxClasses + 1> pairs_with{};
+  std::vector<double> pairs_with;  // by class
+};
+
+// Two free cells a and b, the lines through them as they stand: what the
+// closed form of their expectation needs, worked out once for every card
+// drawn before them that changes none of their lines.
+struct PairOfCells {
+  ByClass<std::int64_t> u{}, v{};  // a card's points in a's own lines, in b's own lines
+  std::int64_t sum_u = 0, sum_v = 0;
+  // The classes left, largest u - v first, and over the first t of them the
+  // cards (counts[t]) and the cards' u - v (differences[t]).
+  std::array<std::int64_t, kMaxClasses + 1> sorted_d{}, counts{}, differences{};
+  int classes = 0;
+  int shared = -1;     // the table of the line through both, if any
+  double pairs = 0;    // its points over the pairs of the cards left
 };
 
 class EndingSolver {
@@ -141,24 +166,23 @@ class EndingSolver {
   EndingSolver(const Board& board, const PointsTable& points) : points_(points) {
     for (std::uint32_t free = board.free; free != 0; free &= free - 1) {
       const int p = std::countr_zero(free);
-      cells_[static_cast<std::size_t>(cell_count_++)] = {RowOf(p), ColumnOf(p)};
+      cells_[cell_count_++] = {RowOf(p), ColumnOf(p)};
     }
-    for (int l = 0; l < kLines; ++l) sums_[static_cast<std::size_t>(l)] = board.lines[static_cast<std::size_t>(l)].sum;
+    for (int i = 0; i < cell_count_; ++i)
+      for (int j = 0; j < cell_count_; ++j)
+        if (j != i && (cells_[j].row == cells_[i].row || cells_[j].column == cells_[i].column)) crossing_[i] |= 1u << j;
     const CardClasses classes = ClassifyUnseen(board);
     class_count_ = classes.count;
+    blank_ = classes.blank;
     for (std::uint64_t cards = board.unseen.cards; cards != 0; cards &= cards - 1) {
       const Card card = std::countr_zero(cards);
-      const auto k = static_cast<std::size_t>(classes.of[static_cast<std::size_t>(card)]);
+      const int k = classes.of[card];
       members_[k] |= std::uint64_t{1} << card;
       ++sizes_[k];
     }
-    for (int k = 1; k <= class_count_; ++k) {
-      const std::uint64_t members = members_[static_cast<std::size_t>(k)];
-      first_[static_cast<std::size_t>(k)] = Code(std::countr_zero(members));
-      second_[static_cast<std::size_t>(k)] = (members & (members - 1)) != 0 ? Code(std::countr_zero(members & (members - 1))) : 0;
-    }
     start_sizes_ = sizes_;
     deck_ = board.unseen.count;
+    for (int l = 0; l < kLines; ++l) current_[l] = board.lines[l].count < 5 ? TableOf(board.lines[l].sum) : -1;
   }
 
   // The expected points of the lines still open, every card placed as well
@@ -170,41 +194,80 @@ class EndingSolver {
     int row, column;
   };
 
-  int Points(std::uint64_t sum) const { return points_[static_cast<std::size_t>(CategoryOfCodeSum(sum))]; }
-  static std::uint64_t Code(Card card) { return kCardCodes[static_cast<std::size_t>(card)]; }
-  // The card standing for class k: the lowest of its cards still unseen.
-  Card Representative(int k) const { return std::countr_zero(members_[static_cast<std::size_t>(k)]); }
+  int Points(std::uint64_t sum) const { return points_[CategoryOfCodeSum(sum)]; }
 
-  TALLY_COUNTS_BITS const LineTable& TableFor(std::uint64_t sum, bool with_pairs) {
-    // A code sum is far below 2^64 - 1, so the key is never 0.
-    const std::size_t* known = table_index_.Find(sum + 1);
-    const std::size_t index = known != nullptr ? *known : tables_.size();
-    if (known == nullptr) {
-      table_index_.Insert(sum + 1, index);
-      tables_.emplace_back();
-      LineTable& table = tables_.back();
-      for (int k = 1; k <= class_count_; ++k) table.one[static_cast<std::size_t>(k)] = Points(sum + first_[static_cast<std::size_t>(k)]);
+  // Two cards of class k for a line with this code sum, standing for any two
+  // of the class the line does not hold (0 when there are not so many): the
+  // cards of a class of blank ranks are of different ranks once a line can
+  // take two of them, and the line holds a card of the class if it holds
+  // its rank; the cards of any other class are of one rank, and stand for
+  // each other wherever they are.
+  std::pair<std::uint64_t, std::uint64_t> CardsFor(int k, std::uint64_t sum) const {
+    std::uint64_t members = members_[k];
+    if (blank_[k]) {
+      const std::uint64_t present = RanksPresent(sum);
+      for (std::uint64_t m = members; m != 0; m &= m - 1) {
+        const Card card = std::countr_zero(m);
+        if ((present >> (4 * (CardRank(card) - 2)) & 1u) != 0) members &= ~(std::uint64_t{1} << card);
+      }
     }
-    LineTable& table = tables_[index];
-    if (with_pairs && table.two.empty()) {
-      const int n = class_count_ + 1;
-      table.two.assign(static_cast<std::size_t>(n * n), 0);
-      for (int k = 1; k <= class_count_; ++k) {
-        const std::uint64_t with_k = sum + first_[static_cast<std::size_t>(k)];
-        if (second_[static_cast<std::size_t>(k)] != 0)
-          table.two[static_cast<std::size_t>(k * n + k)] = Points(with_k + second_[static_cast<std::size_t>(k)]);
-        for (int j = k + 1; j <= class_count_; ++j) {
-          const int points = Points(with_k + first_[static_cast<std::size_t>(j)]);
-          table.two[static_cast<std::size_t>(k * n + j)] = table.two[static_cast<std::size_t>(j * n + k)] = points;
-        }
+    if (members == 0) return {0, 0};
+    const std::uint64_t first = kCardCodes[static_cast<std::size_t>(std::countr_zero(members))];
+    members &= members - 1;
+    return {first, members != 0 ? kCardCodes[static_cast<std::size_t>(std::countr_zero(members))] : 0};
+  }
+
+  // The table of a line with this code sum (four cards at most).
+  TALLY_COUNTS_BITS int TableOf(std::uint64_t sum) {
+    // A code sum is far below 2^64 - 1, so the key is never 0.
+    if (const int* known = table_index_.Find(sum + 1)) return *known;
+    const int index = static_cast<int>(tables_.size());
+    table_index_.Insert(sum + 1, index);
+    tables_.emplace_back();
+    LineTable& table = tables_.back();
+    table.sum = sum;
+    table.child.fill(-1);
+    for (int k = 1; k <= class_count_; ++k) {
+      const std::uint64_t card = CardsFor(k, sum).first;
+      if (card != 0) table.one[k] = Points(sum + card);
+    }
+    return index;
+  }
+
+  // The table of line table `t` with one more card of class k.
+  int Child(int t, int k) {
+    if (const int known = tables_[static_cast<std::size_t>(t)].child[k]; known >= 0) return known;
+    const std::uint64_t sum = tables_[static_cast<std::size_t>(t)].sum;
+    const int child = TableOf(sum + CardsFor(k, sum).first);
+    tables_[static_cast<std::size_t>(t)].child[k] = child;
+    return child;
+  }
+
+  const LineTable& Table(int line) const { return tables_[static_cast<std::size_t>(current_[line])]; }
+
+  // The points of the line's pairs of cards, worked out the first time a
+  // line is met with exactly two free cells.
+  TALLY_COUNTS_BITS const LineTable& WithPairs(int line) {
+    LineTable& table = tables_[static_cast<std::size_t>(current_[line])];
+    if (!table.two.empty()) return table;
+    const int n = class_count_ + 1;
+    table.two.assign(static_cast<std::size_t>(n * n), 0);
+    const auto two = [&](int k, int j) -> int& { return table.two[static_cast<std::size_t>(k * n + j)]; };
+    for (int k = 1; k <= class_count_; ++k) {
+      const auto [first, second] = CardsFor(k, table.sum);
+      if (first == 0) continue;
+      if (second != 0) two(k, k) = Points(table.sum + first + second);
+      for (int j = k + 1; j <= class_count_; ++j) {
+        const std::uint64_t other = CardsFor(j, table.sum).first;
+        if (other != 0) two(k, j) = two(j, k) = Points(table.sum + first + other);
       }
-      for (int k = 1; k <= class_count_; ++k) {
-        double with = 0;
-        for (int j = 1; j <= class_count_; ++j)
-          with += (start_sizes_[static_cast<std::size_t>(j)] - (j == k ? 1 : 0)) * table.two[static_cast<std::size_t>(k * n + j)];
-        table.pairs_with[static_cast<std::size_t>(k)] = with;
-        table.pairs += start_sizes_[static_cast<std::size_t>(k)] * with;
-      }
+    }
+    table.pairs_with.assign(static_cast<std::size_t>(n), 0.0);
+    for (int k = 1; k <= class_count_; ++k) {
+      double with = 0;
+      for (int j = 1; j <= class_count_; ++j) with += (start_sizes_[j] - (j == k ? 1 : 0)) * two(k, j);
+      table.pairs_with[static_cast<std::size_t>(k)] = with;
+      table.pairs += start_sizes_[k] * with;
     }
     return table;
   }
@@ -215,51 +278,91 @@ class EndingSolver {
     if (left == 1) return LastCard(std::countr_zero(free));
     if (left == 2) return LastTwo(std::countr_zero(free), 31 - std::countl_zero(free));
     if (const double* known = cache_.Find(key | std::uint64_t{1} << 63)) return *known;
-    const double value = Choose(free, key);
+    const double value = left == 3 ? ChooseOfThree(free, key) : Choose(free, key);
     cache_.Insert(key | std::uint64_t{1} << 63, value);
     return value;
+  }
+
+  // Class k is drawn next: one card fewer of it.
+  void Draw(int k) {
+    --sizes_[k];
+    --deck_;
+    placed_[placed_count_++] = k;
+  }
+  void Undraw(int k) {
+    --placed_count_;
+    ++deck_;
+    ++sizes_[k];
+  }
+
+  // A card of class k goes to cell i (the free cells `free` with it): the
+  // points of the lines it fills, then the expectation of the cells left.
+  double PlaceAndExpect(std::uint32_t free, std::uint64_t key, int i, int k) {
+    const Cell& cell = cells_[i];
+    const std::uint32_t rest = free & ~(1u << i);
+    bool row_full = true, column_full = true;
+    for (std::uint32_t others = rest & crossing_[i]; others != 0; others &= others - 1) {
+      const Cell& other = cells_[std::countr_zero(others)];
+      if (other.row == cell.row) row_full = false;
+      if (other.column == cell.column) column_full = false;
+    }
+    const int row = current_[cell.row], column = current_[cell.column];
+    double gain = 0;
+    if (row_full) gain += tables_[static_cast<std::size_t>(row)].one[k];
+    else current_[cell.row] = Child(row, k);
+    if (column_full) gain += tables_[static_cast<std::size_t>(column)].one[k];
+    else current_[cell.column] = Child(column, k);
+    gain += Expect(rest, key | static_cast<std::uint64_t>(k) << (6 * i));
+    current_[cell.row] = row;
+    current_[cell.column] = column;
+    return gain;
   }
 
   // Every class of card drawn next, each placed at its best free cell.
   TALLY_COUNTS_BITS double Choose(std::uint32_t free, std::uint64_t key) {
     double total = 0;
     for (int k = 1; k <= class_count_; ++k) {
-      const int size = sizes_[static_cast<std::size_t>(k)];
+      const int size = sizes_[k];
       if (size == 0) continue;
-      const Card card = Representative(k);
-      const std::uint64_t code = Code(card);
-      members_[static_cast<std::size_t>(k)] &= ~(std::uint64_t{1} << card);
-      --sizes_[static_cast<std::size_t>(k)];
-      --deck_;
-      placed_[static_cast<std::size_t>(placed_count_++)] = k;
+      Draw(k);
       double best = -1e300;
-      for (std::uint32_t cells = free; cells != 0; cells &= cells - 1) {
-        const int i = std::countr_zero(cells);
-        const Cell& cell = cells_[static_cast<std::size_t>(i)];
-        std::uint64_t& row = sums_[static_cast<std::size_t>(cell.row)];
-        std::uint64_t& column = sums_[static_cast<std::size_t>(cell.column)];
-        // The lines this card fills score now.
-        double gain = 0;
-        bool row_full = true, column_full = true;
-        const std::uint32_t rest = free & ~(1u << i);
-        for (std::uint32_t others = rest; others != 0; others &= others - 1) {
-          const Cell& other = cells_[static_cast<std::size_t>(std::countr_zero(others))];
-          if (other.row == cell.row) row_full = false;
-          if (other.column == cell.column) column_full = false;
-        }
-        if (row_full) gain += Points(row + code);
-        if (column_full) gain += Points(column + code);
-        row += code;
-        column += code;
-        gain += Expect(rest, key | static_cast<std::uint64_t>(k) << (6 * i));
-        row -= code;
-        column -= code;
-        best = std::max(best, gain);
+      for (std::uint32_t cells = free; cells != 0; cells &= cells - 1)
+        best = std::max(best, PlaceAndExpect(free, key, std::countr_zero(cells), k));
+      Undraw(k);
+      total += size * best;
+    }
+    return total / deck_;
+  }
+
+  // Three free cells. A cell that shares no line with the other two changes
+  // nothing of theirs but the cards left: for it the two cells' closed form
+  // (see LastTwo) is worked out once, and each card drawn only takes itself
+  // out of it.
+  TALLY_COUNTS_BITS double ChooseOfThree(std::uint32_t free, std::uint64_t key) {
+    std::array<int, 3> cell{};
+    int n = 0;
+    for (std::uint32_t cells = free; cells != 0; cells &= cells - 1) cell[static_cast<std::size_t>(n++)] = std::countr_zero(cells);
+    std::array<bool, 3> apart{};
+    std::array<PairOfCells, 3> pair;
+    for (std::size_t s = 0; s < 3; ++s) {
+      const std::uint32_t rest = free & ~(1u << cell[s]);
+      apart[s] = (crossing_[cell[s]] & rest) == 0;
+      if (apart[s]) Summarise(std::countr_zero(rest), 31 - std::countl_zero(rest), pair[s]);
+    }
+    double total = 0;
+    for (int k = 1; k <= class_count_; ++k) {
+      const int size = sizes_[k];
+      if (size == 0) continue;
+      double best = -1e300;
+      for (std::size_t s = 0; s < 3; ++s) {
+        if (!apart[s]) continue;
+        const Cell& c = cells_[cell[s]];
+        best = std::max(best, Table(c.row).one[k] + Table(c.column).one[k] + LastTwoWithout(pair[s], k));
       }
-      --placed_count_;
-      ++deck_;
-      ++sizes_[static_cast<std::size_t>(k)];
-      members_[static_cast<std::size_t>(k)] |= std::uint64_t{1} << card;
+      Draw(k);
+      for (std::size_t s = 0; s < 3; ++s)
+        if (!apart[s]) best = std::max(best, PlaceAndExpect(free, key, cell[s], k));
+      Undraw(k);
       total += size * best;
     }
     return total / deck_;
@@ -267,13 +370,101 @@ class EndingSolver {
 
   // One free cell: the average of its two lines over every unseen card.
   double LastCard(int i) {
-    const Cell& cell = cells_[static_cast<std::size_t>(i)];
-    const LineTable& row = TableFor(sums_[static_cast<std::size_t>(cell.row)], false);
-    const LineTable& column = TableFor(sums_[static_cast<std::size_t>(cell.column)], false);
+    const LineTable& row = Table(cells_[i].row);
+    const LineTable& column = Table(cells_[i].column);
     double total = 0;
-    for (int k = 1; k <= class_count_; ++k)
-      total += sizes_[static_cast<std::size_t>(k)] * (row.one[static_cast<std::size_t>(k)] + column.one[static_cast<std::size_t>(k)]);
+    for (int k = 1; k <= class_count_; ++k) total += sizes_[k] * (row.one[k] + column.one[k]);
     return total / deck_;
+  }
+
+  // What the closed form of two free cells a and b needs (see LastTwo).
+  TALLY_COUNTS_BITS void Summarise(int a, int b, PairOfCells& pair) {
+    const Cell& ca = cells_[a];
+    const Cell& cb = cells_[b];
+    std::array<const LineTable*, 2> lines_a{}, lines_b{};
+    pair.shared = -1;
+    if (ca.row == cb.row || ca.column == cb.column) {
+      const bool row = ca.row == cb.row;
+      pair.shared = row ? ca.row : ca.column;
+      lines_a = {&Table(row ? ca.column : ca.row), nullptr};
+      lines_b = {&Table(row ? cb.column : cb.row), nullptr};
+    } else {
+      lines_a = {&Table(ca.row), &Table(ca.column)};
+      lines_b = {&Table(cb.row), &Table(cb.column)};
+    }
+    pair.sum_u = pair.sum_v = 0;
+    std::array<int, kMaxClasses> order{};
+    int classes = 0;
+    for (int k = 1; k <= class_count_; ++k) {
+      const int u = lines_a[0]->one[k] + (lines_a[1] != nullptr ? lines_a[1]->one[k] : 0);
+      const int v = lines_b[0]->one[k] + (lines_b[1] != nullptr ? lines_b[1]->one[k] : 0);
+      pair.u[k] = u;
+      pair.v[k] = v;
+      pair.sum_u += sizes_[k] * u;
+      pair.sum_v += sizes_[k] * v;
+      if (sizes_[k] > 0) order[static_cast<std::size_t>(classes++)] = k;
+    }
+    std::sort(order.begin(), order.begin() + classes,
+              [&](int x, int y) { return pair.u[x] - pair.v[x] > pair.u[y] - pair.v[y]; });
+    pair.classes = classes;
+    pair.counts[0] = pair.differences[0] = 0;
+    for (int t = 0; t < classes; ++t) {
+      const int k = order[static_cast<std::size_t>(t)];
+      const std::int64_t d = pair.u[k] - pair.v[k];
+      const auto at = static_cast<std::size_t>(t);
+      pair.sorted_d[at] = d;
+      pair.counts[at + 1] = pair.counts[at] + sizes_[k];
+      pair.differences[at + 1] = pair.differences[at] + sizes_[k] * d;
+    }
+    if (pair.shared >= 0) pair.pairs = PairsLeft(WithPairs(pair.shared));
+  }
+
+  // A line's points over the ordered pairs of different cards left: the sums
+  // over the cards unseen at the start less the pairs with a card placed
+  // since.
+  double PairsLeft(const LineTable& line) const {
+    const auto n = static_cast<std::size_t>(class_count_ + 1);
+    double pairs = line.pairs;
+    for (int i = 0; i < placed_count_; ++i) {
+      const auto p = static_cast<std::size_t>(placed_[i]);
+      pairs -= 2 * line.pairs_with[p];
+      for (int j = 0; j < placed_count_; ++j)
+        if (j != i) pairs += line.two[p * n + static_cast<std::size_t>(placed_[j])];
+    }
+    return pairs;
+  }
+
+  // The closed form of the two cells, for the cards left (m of them, by
+  // class):
+  //   (U + V) / m + (sum over cards x of max(0, m d(x) - (U - V))) / (m (m - 1))
+  // plus the shared line's points over the pairs, over m (m - 1).
+  static double ClosedForm(std::int64_t sum_u, std::int64_t sum_v, std::int64_t gains, double pairs, std::int64_t m) {
+    const double pairs_of_cards = static_cast<double>(m) * static_cast<double>(m - 1);
+    return static_cast<double>(sum_u + sum_v) / static_cast<double>(m) + (static_cast<double>(gains) + pairs) / pairs_of_cards;
+  }
+
+  // The two cells of `pair` once a card of class k is drawn and put
+  // elsewhere, out of both cells' lines.
+  double LastTwoWithout(const PairOfCells& pair, int k) const {
+    const std::int64_t m = deck_ - 1;
+    const std::int64_t sum_u = pair.sum_u - pair.u[k], sum_v = pair.sum_v - pair.v[k];
+    const std::int64_t lead = sum_u - sum_v;
+    // The classes with m d > lead come first.
+    const auto first = pair.sorted_d.begin();
+    const auto end = std::partition_point(first, first + pair.classes, [&](std::int64_t d) { return m * d > lead; });
+    const auto t = static_cast<std::size_t>(end - first);
+    std::int64_t gains = m * pair.differences[t] - lead * pair.counts[t];
+    const std::int64_t own = m * (pair.u[k] - pair.v[k]) - lead;
+    if (own > 0) gains -= own;
+    double pairs = 0;
+    if (pair.shared >= 0) {
+      const LineTable& line = Table(pair.shared);
+      const auto n = static_cast<std::size_t>(class_count_ + 1);
+      const auto kk = static_cast<std::size_t>(k);
+      pairs = pair.pairs - 2 * line.pairs_with[kk];
+      for (int j = 0; j < placed_count_; ++j) pairs += 2 * line.two[kk * n + static_cast<std::size_t>(placed_[j])];
+    }
+    return ClosedForm(sum_u, sum_v, gains, pairs, m);
   }
 
   // Two free cells a and b, worked out in closed form. Card x drawn next
@@ -281,76 +472,55 @@ class EndingSolver {
   // b's own lines, and a line through both cells earns s(x, y) either way.
   // So the expectation of putting x at a is u(x) + (V - v(x)) / (m - 1)
   // plus the shared line's part, which is the same at b; V is the sum of v
-  // over the m unseen cards, and U that of u.
-  double LastTwo(int a, int b) {
-    const Cell& ca = cells_[static_cast<std::size_t>(a)];
-    const Cell& cb = cells_[static_cast<std::size_t>(b)];
-    int shared = -1;
+  // over the m unseen cards, and U that of u. Putting x at a rather than b
+  // gains (m d(x) - (U - V)) / (m - 1), with d = u - v; putting every card
+  // at b makes U + V in all. All of it is whole numbers until the last
+  // division.
+  TALLY_COUNTS_BITS double LastTwo(int a, int b) {
+    const Cell& ca = cells_[a];
+    const Cell& cb = cells_[b];
     std::array<const LineTable*, 2> lines_a{}, lines_b{};
+    int shared = -1;
     if (ca.row == cb.row || ca.column == cb.column) {
       const bool row = ca.row == cb.row;
       shared = row ? ca.row : ca.column;
-      lines_a = {&TableFor(sums_[static_cast<std::size_t>(row ? ca.column : ca.row)], false), nullptr};
-      lines_b = {&TableFor(sums_[static_cast<std::size_t>(row ? cb.column : cb.row)], false), nullptr};
+      lines_a = {&Table(row ? ca.column : ca.row), nullptr};
+      lines_b = {&Table(row ? cb.column : cb.row), nullptr};
     } else {
-      lines_a = {&TableFor(sums_[static_cast<std::size_t>(ca.row)], false), &TableFor(sums_[static_cast<std::size_t>(ca.column)], false)};
-      lines_b = {&TableFor(sums_[static_cast<std::size_t>(cb.row)], false), &TableFor(sums_[static_cast<std::size_t>(cb.column)], false)};
+      lines_a = {&Table(ca.row), &Table(ca.column)};
+      lines_b = {&Table(cb.row), &Table(cb.column)};
     }
-    // Putting x at a rather than b gains (m d(x) - (U - V)) / (m - 1), with
-    // d = u - v and U, V the sums of u and v; putting every card at b makes
-    // U + V in all. All of it is whole numbers until the last division.
-    std::array<int, kMaxClasses + 1> d;
+    ByClass<int> d;
     std::int64_t sum_u = 0, sum_v = 0;
     for (int k = 1; k <= class_count_; ++k) {
-      const auto at = static_cast<std::size_t>(k);
-      const int u = lines_a[0]->one[at] + (lines_a[1] != nullptr ? lines_a[1]->one[at] : 0);
-      const int v = lines_b[0]->one[at] + (lines_b[1] != nullptr ? lines_b[1]->one[at] : 0);
-      d[at] = u - v;
-      sum_u += sizes_[at] * u;
-      sum_v += sizes_[at] * v;
+      const int u = lines_a[0]->one[k] + (lines_a[1] != nullptr ? lines_a[1]->one[k] : 0);
+      const int v = lines_b[0]->one[k] + (lines_b[1] != nullptr ? lines_b[1]->one[k] : 0);
+      d[k] = u - v;
+      sum_u += sizes_[k] * u;
+      sum_v += sizes_[k] * v;
     }
     const std::int64_t m = deck_, lead = sum_u - sum_v;
     std::int64_t gains = 0;
-    for (int k = 1; k <= class_count_; ++k) {
-      const auto at = static_cast<std::size_t>(k);
-      gains += sizes_[at] * std::max<std::int64_t>(0, m * d[at] - lead);
-    }
-    const double pairs_of_cards = static_cast<double>(m) * static_cast<double>(m - 1);
-    double value = static_cast<double>(sum_u + sum_v) / static_cast<double>(m) + static_cast<double>(gains) / pairs_of_cards;
-    if (shared >= 0) {
-      // Both cards go to the shared line whatever is chosen: the average of
-      // its points over every ordered pair of different unseen cards, from
-      // the sums over the cards unseen at the start less the pairs with a
-      // card placed since.
-      const LineTable& line = TableFor(sums_[static_cast<std::size_t>(shared)], true);
-      const auto n = static_cast<std::size_t>(class_count_ + 1);
-      double pairs = line.pairs;
-      for (int i = 0; i < placed_count_; ++i) {
-        const auto p = static_cast<std::size_t>(placed_[static_cast<std::size_t>(i)]);
-        pairs -= 2 * line.pairs_with[p];
-        for (int j = 0; j < placed_count_; ++j)
-          if (j != i) pairs += line.two[p * n + static_cast<std::size_t>(placed_[static_cast<std::size_t>(j)])];
-      }
-      value += pairs / pairs_of_cards;
-    }
-    return value;
+    for (int k = 1; k <= class_count_; ++k) gains += sizes_[k] * std::max<std::int64_t>(0, m * d[k] - lead);
+    return ClosedForm(sum_u, sum_v, gains, shared >= 0 ? PairsLeft(WithPairs(shared)) : 0.0, m);
   }
 
   PointsTable points_;
-  std::array<Cell, kMaxCells> cells_{};
+  NumberedArray<Cell, kMaxCells> cells_{};
+  NumberedArray<std::uint32_t, kMaxCells> crossing_{};  // the cells sharing a line with each cell
   int cell_count_ = 0;
-  std::array<std::uint64_t, kLines> sums_{};
+  NumberedArray<int, kLines> current_{};  // the table of every open line as it stands
   int class_count_ = 0;
-  std::array<std::uint64_t, kMaxClasses + 1> members_{};  // the unseen cards of each class
-  std::array<int, kMaxClasses + 1> sizes_{};
-  std::array<int, kMaxClasses + 1> start_sizes_{};
-  std::array<std::uint64_t, kMaxClasses + 1> first_{}, second_{};  // codes of two cards of each class
-  std::array<int, kMaxCells> placed_{};  // the classes placed since the start, in order
+  ByClass<bool> blank_{};
+  ByClass<std::uint64_t> members_{};  // the unseen cards of each class at the start
+  ByClass<int> sizes_{};
+  ByClass<int> start_sizes_{};
+  NumberedArray<int, kMaxCells> placed_{};  // the classes placed since the start, in order
   int placed_count_ = 0;
   int deck_ = 0;
   KeyedTable<double> cache_;  // the states' values
-  KeyedTable<std::size_t> table_index_;  // where a line's table is, by its code sum
-  std::deque<LineTable> tables_;
+  KeyedTable<int> table_index_;  // where a line's table is, by its code sum
+  std::vector<LineTable> tables_;
 };
 
 }  // namespace
