@@ -9,6 +9,14 @@
 #include "cards/numbered_array.hpp"
 #include "strategy/search.hpp"
 
+// The solver's widest loops are whole numbers only: a copy for processors
+// with AVX2 runs them eight at a time, with the same results.
+#if defined(TALLY_COUNTS_BITS_IN_COPIES)
+#define TALLY_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
+#else
+#define TALLY_WIDE_LOOPS
+#endif
+
 namespace tally::strategy {
 
 namespace {
@@ -160,6 +168,51 @@ struct PairOfCells {
   int shared = -1;     // the table of the line through both, if any
   double pairs = 0;    // its points over the pairs of the cards left
 };
+
+// Two free cells a and b when the card drawn before them goes to a cell c
+// on a line through a, or through b, but not through both: a line from c
+// to a takes c's card and then closes with a's, and likewise for b. So a
+// card's points at a are its points in a's other lines (`u`) plus those of
+// the line from c with both cards (`with_a`, a table of pairs), and at b
+// likewise. A line through a and b, if any, is not c's.
+struct CrossingPair {
+  ByClass<int> u{}, v{};
+  int with_a = -1, with_b = -1;  // the tables of the lines from c, if any
+  int closes = -1;               // the table of c's line that its card fills, if any
+  int shared = -1;               // the table of the line through a and b, if any
+  double pairs = 0;              // its points over the pairs of the cards left
+};
+
+inline constexpr ByClass<int> kNoPoints{};
+
+struct Sums {
+  int u = 0, v = 0;  // over the cards left
+  int gains = 0;     // sum over them of max(0, m d(x) - (U - V))
+};
+
+// The whole-number part of the closed form of two free cells (see
+// LastTwo) once a card of class `drawn` is put elsewhere: a card's points
+// at the first cell are u + with_u, at the second v + with_v; `count`
+// entries, by class; m cards left after the one drawn. The points are a few
+// hundred at most and the cards 52, so everything fits in an int.
+TALLY_WIDE_LOOPS Sums CrossingSums(const int* u, const int* v, const int* with_u, const int* with_v, const int* sizes,
+                                   int count, int drawn, int m) {
+  ByClass<int> d;
+  Sums sums;
+  for (int j = 1; j < count; ++j) {
+    const int a = u[j] + with_u[j], b = v[j] + with_v[j];
+    d[j] = a - b;
+    sums.u += sizes[j] * a;
+    sums.v += sizes[j] * b;
+  }
+  const int own_u = u[drawn] + with_u[drawn], own_v = v[drawn] + with_v[drawn];
+  sums.u -= own_u;
+  sums.v -= own_v;
+  const int lead = sums.u - sums.v;
+  for (int j = 1; j < count; ++j) sums.gains += sizes[j] * std::max(0, m * d[j] - lead);
+  sums.gains -= std::max(0, m * (own_u - own_v) - lead);
+  return sums;
+}
 
 class EndingSolver {
  public:
@@ -337,17 +390,32 @@ class EndingSolver {
   // Three free cells. A cell that shares no line with the other two changes
   // nothing of theirs but the cards left: for it the two cells' closed form
   // (see LastTwo) is worked out once, and each card drawn only takes itself
-  // out of it.
+  // out of it. A cell on a line with one of the others, or with each on a
+  // line of its own, changes those lines by one card: the closed form is
+  // worked out once but for them, and each card drawn adds its part.
   TALLY_COUNTS_BITS double ChooseOfThree(std::uint32_t free, std::uint64_t key) {
+    enum class Way { Apart, Crossing, Along };
     std::array<int, 3> cell{};
     int n = 0;
     for (std::uint32_t cells = free; cells != 0; cells &= cells - 1) cell[static_cast<std::size_t>(n++)] = std::countr_zero(cells);
-    std::array<bool, 3> apart{};
-    std::array<PairOfCells, 3> pair;
+    std::array<Way, 3> way{};
+    std::array<PairOfCells, 3> apart;
+    std::array<CrossingPair, 3> crossing;
     for (std::size_t s = 0; s < 3; ++s) {
       const std::uint32_t rest = free & ~(1u << cell[s]);
-      apart[s] = (crossing_[cell[s]] & rest) == 0;
-      if (apart[s]) Summarise(std::countr_zero(rest), 31 - std::countl_zero(rest), pair[s]);
+      const int a = std::countr_zero(rest), b = 31 - std::countl_zero(rest);
+      const Cell& c = cells_[cell[s]];
+      const bool along = (c.row == cells_[a].row && c.row == cells_[b].row) ||
+                         (c.column == cells_[a].column && c.column == cells_[b].column);
+      if ((crossing_[cell[s]] & rest) == 0) {
+        way[s] = Way::Apart;
+        Summarise(a, b, apart[s]);
+      } else if (!along) {
+        way[s] = Way::Crossing;
+        SummariseCrossing(cell[s], a, b, crossing[s]);
+      } else {
+        way[s] = Way::Along;
+      }
     }
     double total = 0;
     for (int k = 1; k <= class_count_; ++k) {
@@ -355,17 +423,71 @@ class EndingSolver {
       if (size == 0) continue;
       double best = -1e300;
       for (std::size_t s = 0; s < 3; ++s) {
-        if (!apart[s]) continue;
-        const Cell& c = cells_[cell[s]];
-        best = std::max(best, Table(c.row).one[k] + Table(c.column).one[k] + LastTwoWithout(pair[s], k));
+        if (way[s] == Way::Apart) {
+          const Cell& c = cells_[cell[s]];
+          best = std::max(best, Table(c.row).one[k] + Table(c.column).one[k] + LastTwoWithout(apart[s], k));
+        } else if (way[s] == Way::Crossing) {
+          best = std::max(best, LastTwoAfter(crossing[s], k));
+        }
       }
       Draw(k);
       for (std::size_t s = 0; s < 3; ++s)
-        if (!apart[s]) best = std::max(best, PlaceAndExpect(free, key, cell[s], k));
+        if (way[s] == Way::Along) best = std::max(best, PlaceAndExpect(free, key, cell[s], k));
       Undraw(k);
       total += size * best;
     }
     return total / deck_;
+  }
+
+  // What LastTwoAfter needs of cells a and b when the card drawn goes to c
+  // (see CrossingPair).
+  TALLY_COUNTS_BITS void SummariseCrossing(int c, int a, int b, CrossingPair& pair) {
+    const Cell& cc = cells_[c];
+    const Cell& ca = cells_[a];
+    const Cell& cb = cells_[b];
+    pair = CrossingPair{};
+    const bool shared_row = ca.row == cb.row, shared_column = ca.column == cb.column;
+    if (shared_row || shared_column) {
+      pair.shared = current_[shared_row ? ca.row : ca.column];
+      pair.pairs = PairsLeft(WithPairs(shared_row ? ca.row : ca.column));
+    }
+    // Each of a's lines: the shared one counts for neither cell, c's goes
+    // to the pairs' table, any other to u.
+    const auto own = [&](const Cell& x, int& with, ByClass<int>& points) {
+      for (const int line : {x.row, x.column}) {
+        if ((shared_row && line == ca.row) || (shared_column && line == ca.column)) continue;
+        if (line == cc.row || line == cc.column) {
+          WithPairs(line);
+          with = current_[line];
+          continue;
+        }
+        const LineTable& table = Table(line);
+        for (int k = 1; k <= class_count_; ++k) points[k] += table.one[k];
+      }
+    };
+    own(ca, pair.with_a, pair.u);
+    own(cb, pair.with_b, pair.v);
+    // c's line through neither cell, if any, closes with its card.
+    for (const int line : {cc.row, cc.column})
+      if (line != ca.row && line != ca.column && line != cb.row && line != cb.column) pair.closes = current_[line];
+  }
+
+  // The two cells of `pair` once a card of class k is drawn and put at c.
+  double LastTwoAfter(const CrossingPair& pair, int k) const {
+    const int m = deck_ - 1;
+    const std::size_t n = static_cast<std::size_t>(class_count_ + 1);
+    const std::size_t row = static_cast<std::size_t>(k) * n;
+    const int* with_a = pair.with_a >= 0 ? tables_[static_cast<std::size_t>(pair.with_a)].two.data() + row : kNoPoints.data();
+    const int* with_b = pair.with_b >= 0 ? tables_[static_cast<std::size_t>(pair.with_b)].two.data() + row : kNoPoints.data();
+    const Sums sums = CrossingSums(pair.u.data(), pair.v.data(), with_a, with_b, sizes_.data(), class_count_ + 1, k, m);
+    double pairs = 0;
+    if (pair.shared >= 0) {
+      const LineTable& line = tables_[static_cast<std::size_t>(pair.shared)];
+      pairs = pair.pairs - 2 * line.pairs_with[static_cast<std::size_t>(k)];
+      for (int j = 0; j < placed_count_; ++j) pairs += 2 * line.two[row + static_cast<std::size_t>(placed_[j])];
+    }
+    const double closes = pair.closes >= 0 ? tables_[static_cast<std::size_t>(pair.closes)].one[k] : 0;
+    return closes + ClosedForm(sums.u, sums.v, sums.gains, pairs, m);
   }
 
   // One free cell: the average of its two lines over every unseen card.
