@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -151,22 +152,23 @@ struct LineTable {
   // Over the unseen cards at the start: the sum of the points of every
   // ordered pair of different cards, and for each class the sum over the
   // pairs of one of its cards with every other card.
-  double pairs = 0;
-  std::vector<double> pairs_with;  // by class
+  std::int64_t pairs = 0;
+  std::vector<std::int64_t> pairs_with;  // by class
 };
 
 // Two free cells a and b, the lines through them as they stand: what the
-// closed form of their expectation needs, worked out once for every card
-// drawn before them that changes none of their lines.
+// closed form of their expectation needs when the card drawn before them
+// goes to a cell apart from both, which changes only the cards left.
 struct PairOfCells {
-  ByClass<std::int64_t> u{}, v{};  // a card's points in a's own lines, in b's own lines
+  ByClass<int> u{}, v{};  // a card's points in a's own lines, in b's own lines
   std::int64_t sum_u = 0, sum_v = 0;
   // The classes left, largest u - v first, and over the first t of them the
   // cards (counts[t]) and the cards' u - v (differences[t]).
+  std::array<int, kMaxClasses> order{};
   std::array<std::int64_t, kMaxClasses + 1> sorted_d{}, counts{}, differences{};
   int classes = 0;
-  int shared = -1;     // the table of the line through both, if any
-  double pairs = 0;    // its points over the pairs of the cards left
+  int shared = -1;         // the table of the line through both, if any
+  std::int64_t pairs = 0;  // its points over the pairs of the cards left
 };
 
 // Two free cells a and b when the card drawn before them goes to a cell c
@@ -180,10 +182,11 @@ struct CrossingPair {
   int with_a = -1, with_b = -1;  // the tables of the lines from c, if any
   int closes = -1;               // the table of c's line that its card fills, if any
   int shared = -1;               // the table of the line through a and b, if any
-  double pairs = 0;              // its points over the pairs of the cards left
+  std::int64_t pairs = 0;        // its points over the pairs of the cards left
 };
 
 inline constexpr ByClass<int> kNoPoints{};
+inline const LineTable kNoLine{};  // a line that earns nothing
 
 struct Sums {
   int u = 0, v = 0;  // over the cards left
@@ -191,7 +194,7 @@ struct Sums {
 };
 
 // The whole-number part of the closed form of two free cells (see
-// LastTwo) once a card of class `drawn` is put elsewhere: a card's points
+// LastTwo) once a card of class `drawn` (0 for none) is put elsewhere: a card's points
 // at the first cell are u + with_u, at the second v + with_v; `count`
 // entries, by class; m cards left after the one drawn. The points are a few
 // hundred at most and the cards 52, so everything fits in an int.
@@ -210,7 +213,7 @@ TALLY_WIDE_LOOPS Sums CrossingSums(const int* u, const int* v, const int* with_u
   sums.v -= own_v;
   const int lead = sums.u - sums.v;
   for (int j = 1; j < count; ++j) sums.gains += sizes[j] * std::max(0, m * d[j] - lead);
-  sums.gains -= std::max(0, m * (own_u - own_v) - lead);
+  if (drawn != 0) sums.gains -= std::max(0, m * (own_u - own_v) - lead);
   return sums;
 }
 
@@ -315,9 +318,9 @@ class EndingSolver {
         if (other != 0) two(k, j) = two(j, k) = Points(table.sum + first + other);
       }
     }
-    table.pairs_with.assign(static_cast<std::size_t>(n), 0.0);
+    table.pairs_with.assign(static_cast<std::size_t>(n), 0);
     for (int k = 1; k <= class_count_; ++k) {
-      double with = 0;
+      std::int64_t with = 0;
       for (int j = 1; j <= class_count_; ++j) with += (start_sizes_[j] - (j == k ? 1 : 0)) * two(k, j);
       table.pairs_with[static_cast<std::size_t>(k)] = with;
       table.pairs += start_sizes_[k] * with;
@@ -331,7 +334,7 @@ class EndingSolver {
     if (left == 1) return LastCard(std::countr_zero(free));
     if (left == 2) return LastTwo(std::countr_zero(free), 31 - std::countl_zero(free));
     if (const double* known = cache_.Find(key | std::uint64_t{1} << 63)) return *known;
-    const double value = left == 3 ? ChooseOfThree(free, key) : Choose(free, key);
+    const double value = left == 3 ? ChooseOfThree(free) : Choose(free, key);
     cache_.Insert(key | std::uint64_t{1} << 63, value);
     return value;
   }
@@ -387,19 +390,21 @@ class EndingSolver {
     return total / deck_;
   }
 
-  // Three free cells. A cell that shares no line with the other two changes
-  // nothing of theirs but the cards left: for it the two cells' closed form
-  // (see LastTwo) is worked out once, and each card drawn only takes itself
-  // out of it. A cell on a line with one of the others, or with each on a
-  // line of its own, changes those lines by one card: the closed form is
-  // worked out once but for them, and each card drawn adds its part.
-  TALLY_COUNTS_BITS double ChooseOfThree(std::uint32_t free, std::uint64_t key) {
+  // Three free cells. Everything below is whole numbers: with m cards left
+  // once the next one is drawn, the expectation of the last two cells times
+  // m (m - 1) is one (see LastTwo). A cell that shares no line with the
+  // other two changes nothing of theirs but the cards left: for it the two
+  // cells' closed form is worked out once, and each card drawn only takes
+  // itself out of it. A cell on a line with one of the others, or with each
+  // on a line of its own, changes those lines by one card: the closed form
+  // is worked out once but for them, and each card drawn adds its part.
+  TALLY_COUNTS_BITS double ChooseOfThree(std::uint32_t free) {
     enum class Way { Apart, Crossing, Along };
     std::array<int, 3> cell{};
     int n = 0;
     for (std::uint32_t cells = free; cells != 0; cells &= cells - 1) cell[static_cast<std::size_t>(n++)] = std::countr_zero(cells);
     std::array<Way, 3> way{};
-    std::array<PairOfCells, 3> apart;
+    std::array<ByClass<std::int64_t>, 3> apart;  // by the class drawn, for a cell apart
     std::array<CrossingPair, 3> crossing;
     for (std::size_t s = 0; s < 3; ++s) {
       const std::uint32_t rest = free & ~(1u << cell[s]);
@@ -409,7 +414,7 @@ class EndingSolver {
                          (c.column == cells_[a].column && c.column == cells_[b].column);
       if ((crossing_[cell[s]] & rest) == 0) {
         way[s] = Way::Apart;
-        Summarise(a, b, apart[s]);
+        ApartValues(cell[s], a, b, apart[s]);
       } else if (!along) {
         way[s] = Way::Crossing;
         SummariseCrossing(cell[s], a, b, crossing[s]);
@@ -417,29 +422,75 @@ class EndingSolver {
         way[s] = Way::Along;
       }
     }
-    double total = 0;
+    const std::int64_t m = deck_ - 1, scale = m * (m - 1);
+    std::int64_t total = 0;
     for (int k = 1; k <= class_count_; ++k) {
       const int size = sizes_[k];
       if (size == 0) continue;
-      double best = -1e300;
+      std::int64_t best = std::numeric_limits<std::int64_t>::min();
       for (std::size_t s = 0; s < 3; ++s) {
-        if (way[s] == Way::Apart) {
-          const Cell& c = cells_[cell[s]];
-          best = std::max(best, Table(c.row).one[k] + Table(c.column).one[k] + LastTwoWithout(apart[s], k));
-        } else if (way[s] == Way::Crossing) {
-          best = std::max(best, LastTwoAfter(crossing[s], k));
-        }
+        if (way[s] == Way::Apart) best = std::max(best, apart[s][k]);
+        else if (way[s] == Way::Crossing) best = std::max(best, CrossingValue(crossing[s], k));
       }
-      Draw(k);
       for (std::size_t s = 0; s < 3; ++s)
-        if (way[s] == Way::Along) best = std::max(best, PlaceAndExpect(free, key, cell[s], k));
-      Undraw(k);
+        if (way[s] == Way::Along) best = std::max(best, AlongValue(free, cell[s], k));
       total += size * best;
     }
-    return total / deck_;
+    return static_cast<double>(total) / (static_cast<double>(scale) * static_cast<double>(deck_));
   }
 
-  // What LastTwoAfter needs of cells a and b when the card drawn goes to c
+  // A card of class k at cell c, its row holding the other two free cells
+  // (or its column): the row takes the card, the column closes with it.
+  std::int64_t AlongValue(std::uint32_t free, int c, int k) {
+    const Cell& cell = cells_[c];
+    const std::uint32_t rest = free & ~(1u << c);
+    const bool along_row = cells_[std::countr_zero(rest)].row == cell.row;
+    const int line = along_row ? cell.row : cell.column, closed = along_row ? cell.column : cell.row;
+    const int table = current_[line];
+    Draw(k);
+    const std::int64_t m = deck_;
+    const std::int64_t closes = Table(closed).one[k];
+    current_[line] = Child(table, k);
+    const std::int64_t value = closes * m * (m - 1) + ScaledLastTwo(std::countr_zero(rest), 31 - std::countl_zero(rest));
+    current_[line] = table;
+    Undraw(k);
+    return value;
+  }
+
+  // For a card of each class drawn and put at cell c, apart from cells a
+  // and b: the expectation times m (m - 1). The closed form (see LastTwo)
+  // depends on the card drawn only through its u - v, so taking the cards
+  // by decreasing u - v, the classes worth a card at a rather than b only
+  // ever grow fewer.
+  TALLY_COUNTS_BITS void ApartValues(int c, int a, int b, ByClass<std::int64_t>& values) {
+    PairOfCells pair;
+    Summarise(a, b, pair);
+    const std::int64_t m = deck_ - 1, scale = m * (m - 1);
+    const LineTable& row = Table(cells_[c].row);
+    const LineTable& column = Table(cells_[c].column);
+    const LineTable* shared = pair.shared >= 0 ? &tables_[static_cast<std::size_t>(pair.shared)] : nullptr;
+    const auto n = static_cast<std::size_t>(class_count_ + 1);
+    int t = pair.classes;
+    for (int i = 0; i < pair.classes; ++i) {
+      const int k = pair.order[static_cast<std::size_t>(i)];
+      const std::int64_t sum_u = pair.sum_u - pair.u[k], sum_v = pair.sum_v - pair.v[k];
+      const std::int64_t lead = sum_u - sum_v;
+      while (t > 0 && m * pair.sorted_d[static_cast<std::size_t>(t - 1)] <= lead) --t;
+      const auto at = static_cast<std::size_t>(t);
+      std::int64_t gains = m * pair.differences[at] - lead * pair.counts[at];
+      const std::int64_t own = m * (pair.u[k] - pair.v[k]) - lead;
+      if (own > 0) gains -= own;
+      std::int64_t pairs = 0;
+      if (shared != nullptr) {
+        const auto kk = static_cast<std::size_t>(k);
+        pairs = pair.pairs - 2 * shared->pairs_with[kk];
+        for (int j = 0; j < placed_count_; ++j) pairs += 2 * shared->two[kk * n + static_cast<std::size_t>(placed_[j])];
+      }
+      values[k] = (row.one[k] + column.one[k]) * scale + (sum_u + sum_v) * (m - 1) + gains + pairs;
+    }
+  }
+
+  // What CrossingValue needs of cells a and b when the card drawn goes to c
   // (see CrossingPair).
   TALLY_COUNTS_BITS void SummariseCrossing(int c, int a, int b, CrossingPair& pair) {
     const Cell& cc = cells_[c];
@@ -472,81 +523,84 @@ class EndingSolver {
       if (line != ca.row && line != ca.column && line != cb.row && line != cb.column) pair.closes = current_[line];
   }
 
-  // The two cells of `pair` once a card of class k is drawn and put at c.
-  double LastTwoAfter(const CrossingPair& pair, int k) const {
+  // The two cells of `pair` once a card of class k is drawn and put at c:
+  // the expectation times m (m - 1).
+  std::int64_t CrossingValue(const CrossingPair& pair, int k) const {
     const int m = deck_ - 1;
     const std::size_t n = static_cast<std::size_t>(class_count_ + 1);
     const std::size_t row = static_cast<std::size_t>(k) * n;
     const int* with_a = pair.with_a >= 0 ? tables_[static_cast<std::size_t>(pair.with_a)].two.data() + row : kNoPoints.data();
     const int* with_b = pair.with_b >= 0 ? tables_[static_cast<std::size_t>(pair.with_b)].two.data() + row : kNoPoints.data();
     const Sums sums = CrossingSums(pair.u.data(), pair.v.data(), with_a, with_b, sizes_.data(), class_count_ + 1, k, m);
-    double pairs = 0;
+    std::int64_t pairs = 0;
     if (pair.shared >= 0) {
       const LineTable& line = tables_[static_cast<std::size_t>(pair.shared)];
       pairs = pair.pairs - 2 * line.pairs_with[static_cast<std::size_t>(k)];
       for (int j = 0; j < placed_count_; ++j) pairs += 2 * line.two[row + static_cast<std::size_t>(placed_[j])];
     }
-    const double closes = pair.closes >= 0 ? tables_[static_cast<std::size_t>(pair.closes)].one[k] : 0;
-    return closes + ClosedForm(sums.u, sums.v, sums.gains, pairs, m);
+    const std::int64_t closes = pair.closes >= 0 ? tables_[static_cast<std::size_t>(pair.closes)].one[k] : 0;
+    return closes * m * (m - 1) + static_cast<std::int64_t>(sums.u + sums.v) * (m - 1) + sums.gains + pairs;
   }
 
   // One free cell: the average of its two lines over every unseen card.
   double LastCard(int i) {
     const LineTable& row = Table(cells_[i].row);
     const LineTable& column = Table(cells_[i].column);
-    double total = 0;
+    std::int64_t total = 0;
     for (int k = 1; k <= class_count_; ++k) total += sizes_[k] * (row.one[k] + column.one[k]);
-    return total / deck_;
+    return static_cast<double>(total) / deck_;
+  }
+
+  // The lines of two free cells a and b other than a line through both.
+  std::pair<std::array<const LineTable*, 2>, std::array<const LineTable*, 2>> OwnLines(int a, int b, int& shared) const {
+    const Cell& ca = cells_[a];
+    const Cell& cb = cells_[b];
+    shared = -1;
+    if (ca.row == cb.row || ca.column == cb.column) {
+      const bool row = ca.row == cb.row;
+      shared = row ? ca.row : ca.column;
+      return {{&Table(row ? ca.column : ca.row), &kNoLine}, {&Table(row ? cb.column : cb.row), &kNoLine}};
+    }
+    return {{&Table(ca.row), &Table(ca.column)}, {&Table(cb.row), &Table(cb.column)}};
   }
 
   // What the closed form of two free cells a and b needs (see LastTwo).
   TALLY_COUNTS_BITS void Summarise(int a, int b, PairOfCells& pair) {
-    const Cell& ca = cells_[a];
-    const Cell& cb = cells_[b];
-    std::array<const LineTable*, 2> lines_a{}, lines_b{};
-    pair.shared = -1;
-    if (ca.row == cb.row || ca.column == cb.column) {
-      const bool row = ca.row == cb.row;
-      pair.shared = row ? ca.row : ca.column;
-      lines_a = {&Table(row ? ca.column : ca.row), nullptr};
-      lines_b = {&Table(row ? cb.column : cb.row), nullptr};
-    } else {
-      lines_a = {&Table(ca.row), &Table(ca.column)};
-      lines_b = {&Table(cb.row), &Table(cb.column)};
-    }
+    int shared = -1;
+    const auto [lines_a, lines_b] = OwnLines(a, b, shared);
     pair.sum_u = pair.sum_v = 0;
-    std::array<int, kMaxClasses> order{};
     int classes = 0;
     for (int k = 1; k <= class_count_; ++k) {
-      const int u = lines_a[0]->one[k] + (lines_a[1] != nullptr ? lines_a[1]->one[k] : 0);
-      const int v = lines_b[0]->one[k] + (lines_b[1] != nullptr ? lines_b[1]->one[k] : 0);
+      const int u = lines_a[0]->one[k] + lines_a[1]->one[k];
+      const int v = lines_b[0]->one[k] + lines_b[1]->one[k];
       pair.u[k] = u;
       pair.v[k] = v;
       pair.sum_u += sizes_[k] * u;
       pair.sum_v += sizes_[k] * v;
-      if (sizes_[k] > 0) order[static_cast<std::size_t>(classes++)] = k;
+      if (sizes_[k] > 0) pair.order[static_cast<std::size_t>(classes++)] = k;
     }
-    std::sort(order.begin(), order.begin() + classes,
+    std::sort(pair.order.begin(), pair.order.begin() + classes,
               [&](int x, int y) { return pair.u[x] - pair.v[x] > pair.u[y] - pair.v[y]; });
     pair.classes = classes;
     pair.counts[0] = pair.differences[0] = 0;
     for (int t = 0; t < classes; ++t) {
-      const int k = order[static_cast<std::size_t>(t)];
+      const int k = pair.order[static_cast<std::size_t>(t)];
       const std::int64_t d = pair.u[k] - pair.v[k];
       const auto at = static_cast<std::size_t>(t);
       pair.sorted_d[at] = d;
       pair.counts[at + 1] = pair.counts[at] + sizes_[k];
       pair.differences[at + 1] = pair.differences[at] + sizes_[k] * d;
     }
-    if (pair.shared >= 0) pair.pairs = PairsLeft(WithPairs(pair.shared));
+    pair.shared = shared >= 0 ? current_[shared] : -1;
+    pair.pairs = shared >= 0 ? PairsLeft(WithPairs(shared)) : 0;
   }
 
   // A line's points over the ordered pairs of different cards left: the sums
   // over the cards unseen at the start less the pairs with a card placed
   // since.
-  double PairsLeft(const LineTable& line) const {
+  std::int64_t PairsLeft(const LineTable& line) const {
     const auto n = static_cast<std::size_t>(class_count_ + 1);
-    double pairs = line.pairs;
+    std::int64_t pairs = line.pairs;
     for (int i = 0; i < placed_count_; ++i) {
       const auto p = static_cast<std::size_t>(placed_[i]);
       pairs -= 2 * line.pairs_with[p];
@@ -556,39 +610,6 @@ class EndingSolver {
     return pairs;
   }
 
-  // The closed form of the two cells, for the cards left (m of them, by
-  // class):
-  //   (U + V) / m + (sum over cards x of max(0, m d(x) - (U - V))) / (m (m - 1))
-  // plus the shared line's points over the pairs, over m (m - 1).
-  static double ClosedForm(std::int64_t sum_u, std::int64_t sum_v, std::int64_t gains, double pairs, std::int64_t m) {
-    const double pairs_of_cards = static_cast<double>(m) * static_cast<double>(m - 1);
-    return static_cast<double>(sum_u + sum_v) / static_cast<double>(m) + (static_cast<double>(gains) + pairs) / pairs_of_cards;
-  }
-
-  // The two cells of `pair` once a card of class k is drawn and put
-  // elsewhere, out of both cells' lines.
-  double LastTwoWithout(const PairOfCells& pair, int k) const {
-    const std::int64_t m = deck_ - 1;
-    const std::int64_t sum_u = pair.sum_u - pair.u[k], sum_v = pair.sum_v - pair.v[k];
-    const std::int64_t lead = sum_u - sum_v;
-    // The classes with m d > lead come first.
-    const auto first = pair.sorted_d.begin();
-    const auto end = std::partition_point(first, first + pair.classes, [&](std::int64_t d) { return m * d > lead; });
-    const auto t = static_cast<std::size_t>(end - first);
-    std::int64_t gains = m * pair.differences[t] - lead * pair.counts[t];
-    const std::int64_t own = m * (pair.u[k] - pair.v[k]) - lead;
-    if (own > 0) gains -= own;
-    double pairs = 0;
-    if (pair.shared >= 0) {
-      const LineTable& line = Table(pair.shared);
-      const auto n = static_cast<std::size_t>(class_count_ + 1);
-      const auto kk = static_cast<std::size_t>(k);
-      pairs = pair.pairs - 2 * line.pairs_with[kk];
-      for (int j = 0; j < placed_count_; ++j) pairs += 2 * line.two[kk * n + static_cast<std::size_t>(placed_[j])];
-    }
-    return ClosedForm(sum_u, sum_v, gains, pairs, m);
-  }
-
   // Two free cells a and b, worked out in closed form. Card x drawn next
   // and y after it: at a, x earns u(x) in a's own lines, y earns v(y) in
   // b's own lines, and a line through both cells earns s(x, y) either way.
@@ -596,35 +617,22 @@ class EndingSolver {
   // plus the shared line's part, which is the same at b; V is the sum of v
   // over the m unseen cards, and U that of u. Putting x at a rather than b
   // gains (m d(x) - (U - V)) / (m - 1), with d = u - v; putting every card
-  // at b makes U + V in all. All of it is whole numbers until the last
-  // division.
-  TALLY_COUNTS_BITS double LastTwo(int a, int b) {
-    const Cell& ca = cells_[a];
-    const Cell& cb = cells_[b];
-    std::array<const LineTable*, 2> lines_a{}, lines_b{};
+  // at b makes U + V in all:
+  //   (U + V) / m + (sum over cards x of max(0, m d(x) - (U - V))) / (m (m - 1))
+  // plus the shared line's points over the pairs of cards, over m (m - 1).
+  // Returned times m (m - 1), a whole number.
+  TALLY_COUNTS_BITS std::int64_t ScaledLastTwo(int a, int b) {
     int shared = -1;
-    if (ca.row == cb.row || ca.column == cb.column) {
-      const bool row = ca.row == cb.row;
-      shared = row ? ca.row : ca.column;
-      lines_a = {&Table(row ? ca.column : ca.row), nullptr};
-      lines_b = {&Table(row ? cb.column : cb.row), nullptr};
-    } else {
-      lines_a = {&Table(ca.row), &Table(ca.column)};
-      lines_b = {&Table(cb.row), &Table(cb.column)};
-    }
-    ByClass<int> d;
-    std::int64_t sum_u = 0, sum_v = 0;
-    for (int k = 1; k <= class_count_; ++k) {
-      const int u = lines_a[0]->one[k] + (lines_a[1] != nullptr ? lines_a[1]->one[k] : 0);
-      const int v = lines_b[0]->one[k] + (lines_b[1] != nullptr ? lines_b[1]->one[k] : 0);
-      d[k] = u - v;
-      sum_u += sizes_[k] * u;
-      sum_v += sizes_[k] * v;
-    }
-    const std::int64_t m = deck_, lead = sum_u - sum_v;
-    std::int64_t gains = 0;
-    for (int k = 1; k <= class_count_; ++k) gains += sizes_[k] * std::max<std::int64_t>(0, m * d[k] - lead);
-    return ClosedForm(sum_u, sum_v, gains, shared >= 0 ? PairsLeft(WithPairs(shared)) : 0.0, m);
+    const auto [lines_a, lines_b] = OwnLines(a, b, shared);
+    const Sums sums = CrossingSums(lines_a[0]->one.data(), lines_b[0]->one.data(), lines_a[1]->one.data(),
+                                   lines_b[1]->one.data(), sizes_.data(), class_count_ + 1, 0, deck_);
+    const std::int64_t m = deck_;
+    return static_cast<std::int64_t>(sums.u + sums.v) * (m - 1) + sums.gains + (shared >= 0 ? PairsLeft(WithPairs(shared)) : 0);
+  }
+
+  double LastTwo(int a, int b) {
+    const double m = deck_;
+    return static_cast<double>(ScaledLastTwo(a, b)) / (m * (m - 1));
   }
 
   PointsTable points_;
