@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -569,6 +570,10 @@ class EndingSolver {
     int shared = -1;
     const auto [lines_a, lines_b] = OwnLines(a, b, shared);
     pair.sum_u = pair.sum_v = 0;
+    // Each class left as its u - v and its number in one whole number, to
+    // be sorted as such (a line's points are far below a thousand).
+    std::array<int, kMaxClasses> keyed{};
+    constexpr int kOffset = 1 << 12;
     int classes = 0;
     for (int k = 1; k <= class_count_; ++k) {
       const int u = lines_a[0]->one[k] + lines_a[1]->one[k];
@@ -577,16 +582,16 @@ class EndingSolver {
       pair.v[k] = v;
       pair.sum_u += sizes_[k] * u;
       pair.sum_v += sizes_[k] * v;
-      if (sizes_[k] > 0) pair.order[static_cast<std::size_t>(classes++)] = k;
+      if (sizes_[k] > 0) keyed[static_cast<std::size_t>(classes++)] = (u - v + kOffset) << 6 | k;
     }
-    std::sort(pair.order.begin(), pair.order.begin() + classes,
-              [&](int x, int y) { return pair.u[x] - pair.v[x] > pair.u[y] - pair.v[y]; });
+    std::sort(keyed.begin(), keyed.begin() + classes, std::greater<>());
     pair.classes = classes;
     pair.counts[0] = pair.differences[0] = 0;
     for (int t = 0; t < classes; ++t) {
-      const int k = pair.order[static_cast<std::size_t>(t)];
-      const std::int64_t d = pair.u[k] - pair.v[k];
       const auto at = static_cast<std::size_t>(t);
+      const int k = keyed[at] & 63;
+      pair.order[at] = k;
+      const std::int64_t d = pair.u[k] - pair.v[k];
       pair.sorted_d[at] = d;
       pair.counts[at + 1] = pair.counts[at] + sizes_[k];
       pair.differences[at + 1] = pair.differences[at] + sizes_[k] * d;
