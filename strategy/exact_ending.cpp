@@ -195,26 +195,67 @@ struct Sums {
 };
 
 // The whole-number part of the closed form of two free cells (see
-// LastTwo) once a card of class `drawn` (0 for none) is put elsewhere: a card's points
-// at the first cell are u + with_u, at the second v + with_v; `count`
-// entries, by class; m cards left after the one drawn. The points are a few
-// hundred at most and the cards 52, so everything fits in an int.
-TALLY_WIDE_LOOPS Sums CrossingSums(const int* u, const int* v, const int* with_u, const int* with_v, const int* sizes,
-                                   int count, int drawn, int m) {
-  ByClass<int> d;
-  Sums sums;
+// LastTwo) with m cards left: (U + V) (m - 1) + the sum over the cards
+// of max(0, m d(x) - (U - V)), a card's points at the first cell being
+// u, at the second v; `count` entries, by class. Everything fits in an
+// int: a line's points are a few hundred at most and the cards 52.
+TALLY_WIDE_LOOPS int ClosedFormSums(const int* u, const int* v, const int* sizes, int count, int m) {
+  int sum_u = 0, sum_v = 0;
   for (int j = 1; j < count; ++j) {
-    const int a = u[j] + with_u[j], b = v[j] + with_v[j];
-    d[j] = a - b;
-    sums.u += sizes[j] * a;
-    sums.v += sizes[j] * b;
+    sum_u += sizes[j] * u[j];
+    sum_v += sizes[j] * v[j];
   }
-  const int own_u = u[drawn] + with_u[drawn], own_v = v[drawn] + with_v[drawn];
-  sums.u -= own_u;
-  sums.v -= own_v;
-  const int lead = sums.u - sums.v;
-  for (int j = 1; j < count; ++j) sums.gains += sizes[j] * std::max(0, m * d[j] - lead);
-  if (drawn != 0) sums.gains -= std::max(0, m * (own_u - own_v) - lead);
+  const int lead = sum_u - sum_v;
+  int gains = 0;
+  for (int j = 1; j < count; ++j) gains += sizes[j] * std::max(0, m * (u[j] - v[j]) - lead);
+  return (sum_u + sum_v) * (m - 1) + gains;
+}
+
+// The same once a card of each class k is drawn (and is no longer left)
+// and put where it adds its row of `with_u` (a table of pairs, or none) to
+// u and of `with_v` to v: `whole[k]` for every class k with a card left.
+TALLY_WIDE_LOOPS void CrossingSums(const int* u, const int* v, const int* with_u, const int* with_v, const int* sizes,
+                                   int count, int m, int* whole) {
+  ByClass<int> a{}, b{};
+  const auto row = [&](const int* table, int k) { return table + static_cast<std::ptrdiff_t>(k) * count; };
+  for (int k = 1; k < count; ++k) {
+    if (sizes[k] == 0) continue;
+    const int* wu = with_u != nullptr ? row(with_u, k) : kNoPoints.data();
+    const int* wv = with_v != nullptr ? row(with_v, k) : kNoPoints.data();
+    int sum_u = 0, sum_v = 0;
+    for (int j = 1; j < count; ++j) {
+      a[j] = u[j] + wu[j];
+      b[j] = v[j] + wv[j];
+      sum_u += sizes[j] * a[j];
+      sum_v += sizes[j] * b[j];
+    }
+    // The card drawn is one of its class no longer left.
+    sum_u -= a[k];
+    sum_v -= b[k];
+    const int lead = sum_u - sum_v;
+    int gains = 0;
+    for (int j = 1; j < count; ++j) gains += sizes[j] * std::max(0, m * (a[j] - b[j]) - lead);
+    gains -= std::max(0, m * (a[k] - b[k]) - lead);
+    whole[k] = (sum_u + sum_v) * (m - 1) + gains;
+  }
+}
+
+// A card's points at each of two free cells from the two lines of each
+// (u = a0 + a1, v = b0 + b1), their sums over the cards left, and for
+// each class its u - v and its number in one whole number that sorts as
+// u - v does (a line's points are far below a thousand): `count`
+// entries, by class.
+TALLY_WIDE_LOOPS Sums PairPoints(const int* a0, const int* a1, const int* b0, const int* b1, const int* sizes, int count,
+                                 int* u, int* v, int* keyed) {
+  constexpr int kOffset = 1 << 12;
+  Sums sums;
+  for (int k = 1; k < count; ++k) {
+    u[k] = a0[k] + a1[k];
+    v[k] = b0[k] + b1[k];
+    sums.u += sizes[k] * u[k];
+    sums.v += sizes[k] * v[k];
+    keyed[k - 1] = (u[k] - v[k] + kOffset) << 6 | k;
+  }
   return sums;
 }
 
@@ -405,8 +446,7 @@ class EndingSolver {
     int n = 0;
     for (std::uint32_t cells = free; cells != 0; cells &= cells - 1) cell[static_cast<std::size_t>(n++)] = std::countr_zero(cells);
     std::array<Way, 3> way{};
-    std::array<ByClass<std::int64_t>, 3> apart;  // by the class drawn, for a cell apart
-    std::array<CrossingPair, 3> crossing;
+    std::array<ByClass<std::int64_t>, 3> values;  // by the class drawn, for a cell apart or crossing
     for (std::size_t s = 0; s < 3; ++s) {
       const std::uint32_t rest = free & ~(1u << cell[s]);
       const int a = std::countr_zero(rest), b = 31 - std::countl_zero(rest);
@@ -415,10 +455,10 @@ class EndingSolver {
                          (c.column == cells_[a].column && c.column == cells_[b].column);
       if ((crossing_[cell[s]] & rest) == 0) {
         way[s] = Way::Apart;
-        ApartValues(cell[s], a, b, apart[s]);
+        ApartValues(cell[s], a, b, values[s]);
       } else if (!along) {
         way[s] = Way::Crossing;
-        SummariseCrossing(cell[s], a, b, crossing[s]);
+        CrossingValues(cell[s], a, b, values[s]);
       } else {
         way[s] = Way::Along;
       }
@@ -430,8 +470,7 @@ class EndingSolver {
       if (size == 0) continue;
       std::int64_t best = std::numeric_limits<std::int64_t>::min();
       for (std::size_t s = 0; s < 3; ++s) {
-        if (way[s] == Way::Apart) best = std::max(best, apart[s][k]);
-        else if (way[s] == Way::Crossing) best = std::max(best, CrossingValue(crossing[s], k));
+        if (way[s] != Way::Along) best = std::max(best, values[s][k]);
       }
       for (std::size_t s = 0; s < 3; ++s)
         if (way[s] == Way::Along) best = std::max(best, AlongValue(free, cell[s], k));
@@ -491,7 +530,7 @@ class EndingSolver {
     }
   }
 
-  // What CrossingValue needs of cells a and b when the card drawn goes to c
+  // What CrossingValues needs of cells a and b when the card drawn goes to c
   // (see CrossingPair).
   TALLY_COUNTS_BITS void SummariseCrossing(int c, int a, int b, CrossingPair& pair) {
     const Cell& cc = cells_[c];
@@ -524,23 +563,31 @@ class EndingSolver {
       if (line != ca.row && line != ca.column && line != cb.row && line != cb.column) pair.closes = current_[line];
   }
 
-  // The two cells of `pair` once a card of class k is drawn and put at c:
-  // the expectation times m (m - 1).
-  std::int64_t CrossingValue(const CrossingPair& pair, int k) const {
+  // For a card of each class drawn and put at cell c, on a line through a
+  // or b but not both (see CrossingPair): the expectation times m (m - 1).
+  void CrossingValues(int c, int a, int b, ByClass<std::int64_t>& values) {
+    CrossingPair pair;
+    SummariseCrossing(c, a, b, pair);
     const int m = deck_ - 1;
     const std::size_t n = static_cast<std::size_t>(class_count_ + 1);
-    const std::size_t row = static_cast<std::size_t>(k) * n;
-    const int* with_a = pair.with_a >= 0 ? tables_[static_cast<std::size_t>(pair.with_a)].two.data() + row : kNoPoints.data();
-    const int* with_b = pair.with_b >= 0 ? tables_[static_cast<std::size_t>(pair.with_b)].two.data() + row : kNoPoints.data();
-    const Sums sums = CrossingSums(pair.u.data(), pair.v.data(), with_a, with_b, sizes_.data(), class_count_ + 1, k, m);
-    std::int64_t pairs = 0;
-    if (pair.shared >= 0) {
-      const LineTable& line = tables_[static_cast<std::size_t>(pair.shared)];
-      pairs = pair.pairs - 2 * line.pairs_with[static_cast<std::size_t>(k)];
-      for (int j = 0; j < placed_count_; ++j) pairs += 2 * line.two[row + static_cast<std::size_t>(placed_[j])];
+    const int* with_a = pair.with_a >= 0 ? tables_[static_cast<std::size_t>(pair.with_a)].two.data() : nullptr;
+    const int* with_b = pair.with_b >= 0 ? tables_[static_cast<std::size_t>(pair.with_b)].two.data() : nullptr;
+    ByClass<int> whole{};
+    CrossingSums(pair.u.data(), pair.v.data(), with_a, with_b, sizes_.data(), class_count_ + 1, m, whole.data());
+    const LineTable* shared = pair.shared >= 0 ? &tables_[static_cast<std::size_t>(pair.shared)] : nullptr;
+    const LineTable* closes = pair.closes >= 0 ? &tables_[static_cast<std::size_t>(pair.closes)] : nullptr;
+    const std::int64_t scale = static_cast<std::int64_t>(m) * (m - 1);
+    for (int k = 1; k <= class_count_; ++k) {
+      if (sizes_[k] == 0) continue;
+      std::int64_t value = whole[k];
+      if (shared != nullptr) {
+        const std::size_t row = static_cast<std::size_t>(k) * n;
+        value += pair.pairs - 2 * shared->pairs_with[static_cast<std::size_t>(k)];
+        for (int j = 0; j < placed_count_; ++j) value += 2 * shared->two[row + static_cast<std::size_t>(placed_[j])];
+      }
+      if (closes != nullptr) value += closes->one[k] * scale;
+      values[k] = value;
     }
-    const std::int64_t closes = pair.closes >= 0 ? tables_[static_cast<std::size_t>(pair.closes)].one[k] : 0;
-    return closes * m * (m - 1) + static_cast<std::int64_t>(sums.u + sums.v) * (m - 1) + sums.gains + pairs;
   }
 
   // One free cell: the average of its two lines over every unseen card.
@@ -569,21 +616,14 @@ class EndingSolver {
   TALLY_COUNTS_BITS void Summarise(int a, int b, PairOfCells& pair) {
     int shared = -1;
     const auto [lines_a, lines_b] = OwnLines(a, b, shared);
-    pair.sum_u = pair.sum_v = 0;
-    // Each class left as its u - v and its number in one whole number, to
-    // be sorted as such (a line's points are far below a thousand).
+    // Each class as its u - v and its number in one whole number, to be
+    // sorted as such.
     std::array<int, kMaxClasses> keyed{};
-    constexpr int kOffset = 1 << 12;
-    int classes = 0;
-    for (int k = 1; k <= class_count_; ++k) {
-      const int u = lines_a[0]->one[k] + lines_a[1]->one[k];
-      const int v = lines_b[0]->one[k] + lines_b[1]->one[k];
-      pair.u[k] = u;
-      pair.v[k] = v;
-      pair.sum_u += sizes_[k] * u;
-      pair.sum_v += sizes_[k] * v;
-      if (sizes_[k] > 0) keyed[static_cast<std::size_t>(classes++)] = (u - v + kOffset) << 6 | k;
-    }
+    const int classes = class_count_;
+    const Sums sums = PairPoints(lines_a[0]->one.data(), lines_a[1]->one.data(), lines_b[0]->one.data(),
+                                 lines_b[1]->one.data(), sizes_.data(), classes + 1, pair.u.data(), pair.v.data(), keyed.data());
+    pair.sum_u = sums.u;
+    pair.sum_v = sums.v;
     std::sort(keyed.begin(), keyed.begin() + classes, std::greater<>());
     pair.classes = classes;
     pair.counts[0] = pair.differences[0] = 0;
@@ -629,10 +669,13 @@ class EndingSolver {
   TALLY_COUNTS_BITS std::int64_t ScaledLastTwo(int a, int b) {
     int shared = -1;
     const auto [lines_a, lines_b] = OwnLines(a, b, shared);
-    const Sums sums = CrossingSums(lines_a[0]->one.data(), lines_b[0]->one.data(), lines_a[1]->one.data(),
-                                   lines_b[1]->one.data(), sizes_.data(), class_count_ + 1, 0, deck_);
-    const std::int64_t m = deck_;
-    return static_cast<std::int64_t>(sums.u + sums.v) * (m - 1) + sums.gains + (shared >= 0 ? PairsLeft(WithPairs(shared)) : 0);
+    ByClass<int> u{}, v{};
+    for (int k = 1; k <= class_count_; ++k) {
+      u[k] = lines_a[0]->one[k] + lines_a[1]->one[k];
+      v[k] = lines_b[0]->one[k] + lines_b[1]->one[k];
+    }
+    return ClosedFormSums(u.data(), v.data(), sizes_.data(), class_count_ + 1, deck_) +
+           (shared >= 0 ? PairsLeft(WithPairs(shared)) : 0);
   }
 
   double LastTwo(int a, int b) {
