@@ -1,14 +1,12 @@
 // How far the expert is from perfect play, and what its look-ahead's budget
 // buys, on the simulator's deals.
 //
-// --loss: the expert plays games FIRST..LAST of the seed; at each of its
-// placements with six or five free cells the exact ending values every
-// free cell, and the expert's loss there is the exact value of the best
-// cell less that of the cell it chose. Their sum over a game is the points
-// it loses, on average, to perfect play from six free cells on (every
-// later placement valued the same way adds nothing once they are exact).
-// Placements the expert itself searches exactly lose nothing and are
-// skipped.
+// --loss: the expert plays games FIRST..LAST of the seed; at its last
+// placement that it does not search exactly (one free cell more than its
+// exact ending takes) the exact ending values every free cell, and the
+// expert's loss there is the exact value of the best cell less that of the
+// cell it chose: the points it loses, on average, to perfect play over the
+// last placements (every later one is exact and loses nothing).
 //
 // --budgets A B: the expert at A and at B milliseconds a card on the same
 // deals, the mean of each, the gain of B over A paired per deal with its
@@ -79,8 +77,8 @@ std::unique_ptr<Strategy> Expert(const PointsTable& points, const ExpertSettings
 
 struct GameLoss {
   int score = 0;
-  double at_six = 0, at_five = 0;  // exact loss at the placement with six, five free cells
-  double cpu = 0;                   // the expert's own play, without the measuring
+  double loss = 0;  // exact loss at the last placement not searched exactly
+  double cpu = 0;   // the expert's own play, without the measuring
 };
 
 GameLoss PlayMeasured(const Strategy& expert, const PointsTable& points, const Options& options, std::uint64_t game) {
@@ -93,13 +91,12 @@ GameLoss PlayMeasured(const Strategy& expert, const PointsTable& points, const O
     const double start = ThreadCpuSeconds();
     const int chosen = expert.Choose(board, card, random);
     result.cpu += ThreadCpuSeconds() - start;
-    const int free = board.FreeCount();
-    if ((free == 6 || free == 5) && free > kExactFree) {
+    if (board.FreeCount() == kExactFree + 1) {
       const auto values = ExactEndingValues(board, card, points);
       double best = -1e300;
       for (std::uint32_t cells = board.free; cells != 0; cells &= cells - 1)
         best = std::max(best, values[static_cast<std::size_t>(__builtin_ctz(cells))]);
-      (free == 6 ? result.at_six : result.at_five) = best - values[static_cast<std::size_t>(chosen)];
+      result.loss = best - values[static_cast<std::size_t>(chosen)];
     }
     board.Place(chosen, card);
   }
@@ -117,22 +114,20 @@ int RunLoss(const Options& options) {
       losses[static_cast<std::size_t>(i)] =
           PlayMeasured(*expert, points, options, options.first + static_cast<std::uint64_t>(i));
     });
-    std::vector<double> scores, six, five, both;
+    std::vector<double> scores, lost;
     double cpu = 0;
     for (const GameLoss& loss : losses) {
       scores.push_back(loss.score);
-      six.push_back(loss.at_six);
-      five.push_back(loss.at_five);
-      both.push_back(loss.at_six + loss.at_five);
+      lost.push_back(loss.loss);
       cpu += loss.cpu;
     }
-    const auto mean = Mean(scores), l6 = Mean(six), l5 = Mean(five), l56 = Mean(both);
+    const auto mean = Mean(scores), loss = Mean(lost);
     std::printf("%s, games %llu..%llu of seed %llu, the expert exact at %d free or fewer, %.1f ms a card:\n", name,
                 static_cast<unsigned long long>(options.first), static_cast<unsigned long long>(options.last),
                 static_cast<unsigned long long>(options.seed), kExactFree, settings.budget_ms);
     std::printf("  mean %.2f +- %.2f, %.3f CPU-s a game\n", mean.mean, mean.error, cpu / games);
-    std::printf("  exact loss at 6 free %.3f +- %.3f, at 5 free %.3f +- %.3f, last 6 placements %.3f +- %.3f a game\n",
-                l6.mean, l6.error, l5.mean, l5.error, l56.mean, l56.error);
+    std::printf("  exact loss at %d free, the last %d placements, %.3f +- %.3f a game\n", kExactFree + 1, kExactFree + 1,
+                loss.mean, loss.error);
     std::fflush(stdout);
   }
   return 0;

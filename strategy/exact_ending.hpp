@@ -19,8 +19,9 @@ inline constexpr int kExactEndingMostFree = 10;
 // The exact expected final score when `card` goes to each free position of
 // `board` and every later card is placed as well as possible: entry p for
 // every free position p, 0 elsewhere. The cost grows fast with the free
-// cells: a few milliseconds at five, a third of a second at six. With more
-// than kExactEndingMostFree free cells, throws std::length_error.
+// cells: under a millisecond at five, a twentieth of a second at six, some
+// seconds at seven. With more than kExactEndingMostFree free cells, throws
+// std::length_error.
 std::array<double, 26> ExactEndingValues(const Board& board, Card card, const PointsTable& points);
 
 // The exact expected final score of `board` (the card just placed, the

@@ -16,7 +16,7 @@ namespace tally::strategy {
 
 // The expert searches exactly, without its values, once at most this many
 // cells are free.
-inline constexpr int kExactFree = 5;
+inline constexpr int kExactFree = 6;
 
 struct SearchPlan {
   std::int64_t work = 40000;  // simulated placements for one decision

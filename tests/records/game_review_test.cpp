@@ -14,6 +14,7 @@
 #include "records/review_report.hpp"
 #include "strategy/notation.hpp"
 #include "strategy/points.hpp"
+#include "strategy/search.hpp"
 #include "strategy/value_file.hpp"
 #include "records/stored_values.hpp"
 #include "records/memory_history.hpp"
@@ -121,7 +122,10 @@ TEST(GameReview, LossesAddUpAndTheCostliestAreTheLargest) {
     }
   // The last card has one place left, and the last few are searched exactly.
   EXPECT_EQ(review.turns.back().loss, 0);
-  for (std::size_t i = 21; i < 25; ++i) EXPECT_TRUE(review.turns[i].exact) << "turn " << i + 1;
+  // Turn i + 1 places a card with 25 - i cells free.
+  constexpr auto exact_from = static_cast<std::size_t>(25 - strategy::kExactFree);
+  for (std::size_t i = exact_from; i < 25; ++i) EXPECT_TRUE(review.turns[i].exact) << "turn " << i + 1;
+  EXPECT_FALSE(review.turns[exact_from - 1].exact);
   EXPECT_FALSE(review.turns.front().exact);
   // The player's table as it was made.
   for (int p = 1; p <= 25; ++p) EXPECT_EQ(review.table[static_cast<std::size_t>(p)], record.cards[static_cast<std::size_t>(p - 1)]);

@@ -170,6 +170,19 @@ TEST(ExactEnding, EqualsThePlainEnumerationWithFiveFreeCells) {
   ExpectSolverMatches(Fill(CrowdedDeck(random), two_by_two), OddPoints(), "two rows and two columns");
 }
 
+// Three free cells of one row: the row takes two more cards after the one
+// in hand, so ranks with one card unseen that no open line holds are alike,
+// and two such cards of different ranks can meet in the row. They make no
+// pair there.
+TEST(ExactEnding, CardsOfDifferentRanksAlikeMakeNoPairInOneLine) {
+  FastRandom random(99);
+  const std::uint32_t row = (1u << 21) | (1u << 22) | (1u << 23);
+  for (int t = 0; t < 50; ++t) {
+    const std::uint32_t elsewhere = 1u << (1 + random.Below(20));
+    ExpectSolverMatches(Fill(RandomDeck(random), row | elsewhere), AmericanPoints(), "table " + std::to_string(t));
+  }
+}
+
 // No two free cells share a line, so a rank that no open line holds cannot
 // pair: such ranks are all alike, except those that complete a straight.
 // Row 2 waits for a four or a nine, and no open line holds either.

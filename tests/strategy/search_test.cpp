@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "strategy/exact_ending.hpp"
 #include "strategy/search.hpp"
 #include "small_training.hpp"
 
@@ -71,6 +72,31 @@ TEST(Search, EstimatesCoverEveryFreePositionBestFirst) {
       }
     }
     EXPECT_EQ(seen, board.free);
+  }
+}
+
+// The expert's search is the exact ending itself once few enough cells are
+// free (every position marked exact, with the exact values), and samples
+// with one cell more.
+TEST(Search, ExactFromTheExactEndingsThresholdOn) {
+  const ValueModel& model = SmallModel();
+  FastRandom random(12);
+  SearchPlan plan;
+  plan.work = 3000;
+  plan.every_position = true;
+  for (const int free : {kExactFree + 1, kExactFree, 3}) {
+    Card card = 0;
+    const Board board = PlayedTable(model, random, 25 - free, card);
+    const bool exact = free <= kExactFree;
+    const auto exact_values = exact ? ExactEndingValues(board, card, model.Points()) : std::array<double, 26>{};
+    for (const PositionEstimate& estimate : EstimatePositions(board, card, model, plan, random)) {
+      EXPECT_EQ(estimate.exact, exact) << free << " free, position " << estimate.position;
+      if (exact) {
+        EXPECT_EQ(estimate.expected, exact_values[static_cast<std::size_t>(estimate.position)]) << free << " free";
+      } else {
+        EXPECT_GT(estimate.samples, 0) << free << " free, position " << estimate.position;
+      }
+    }
   }
 }
 
