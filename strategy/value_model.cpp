@@ -74,7 +74,7 @@ struct LineLooks {
 [[gnu::always_inline]] inline float SuitAndRankGain(const float* suit, const float* rank, const LineLooks& lines, int r, int c,
                                                     int free_after, const Unseen& unseen, const features::SuitDemand& demand,
                                                     const features::RankDemand& ranks, const std::array<float, 4>& suit_now,
-                                                    const std::array<float, 13>& rank_now) {
+                                                    const std::array<float, 13>& rank_now, const std::array<int, 13>& rank_key) {
   unsigned suits_touched = 0;
   for (const int s : {lines.suit_before[r], lines.suit_after[r], lines.suit_before[c], lines.suit_after[c]})
     if (s >= 0) suits_touched |= 1u << s;
@@ -104,8 +104,7 @@ struct LineLooks {
     const int wanting = ranks.lines[a] - static_cast<int>((lines.ranks_before[r] >> ra) & 1u) +
                         static_cast<int>((lines.ranks_after[r] >> ra) & 1u) - static_cast<int>((lines.ranks_before[c] >> ra) & 1u) +
                         static_cast<int>((lines.ranks_after[c] >> ra) & 1u);
-    const int count = static_cast<int>((unseen.rank_counts >> (4 * ra)) & 0xF);
-    gain += rank[features::RankKey(free_after, wanting, count)] - rank_now[a];
+    gain += rank[rank_key[a] + 5 * (wanting < 4 ? wanting : 4)] - rank_now[a];
   }
   return gain;
 }
@@ -198,11 +197,14 @@ template <bool kWhole>
   const float* rank = model.RankWeights().data();
   std::array<float, 4> suit_now{};
   std::array<float, 13> rank_now{};
+  std::array<int, 13> rank_key{};  // of a rank no line wants
   if (free_after > 0) {
     for (std::size_t s = 0; s < 4; ++s)
       suit_now[s] = suit[features::SuitKey(free_after, demand.lines[s], demand.need[s], unseen.suit_counts[s])];
-    for (std::size_t r = 0; r < 13; ++r)
+    for (std::size_t r = 0; r < 13; ++r) {
+      rank_key[r] = features::RankKey(free_after, 0, static_cast<int>((unseen.rank_counts >> (4 * r)) & 0xF));
       rank_now[r] = rank[features::RankKey(free_after, ranks.lines[r], static_cast<int>((unseen.rank_counts >> (4 * r)) & 0xF))];
+    }
   }
   if constexpr (kWhole) {
     float suits_before = 0, ranks_before = 0;
@@ -222,7 +224,7 @@ template <bool kWhole>
     const int p = __builtin_ctz(free);
     const int r = RowOf(p), c = ColumnOf(p);
     const float suits_gain =
-        free_after > 0 ? SuitAndRankGain(suit, rank, lines, r, c, free_after, unseen, demand, ranks, suit_now, rank_now) : 0.0f;
+        free_after > 0 ? SuitAndRankGain(suit, rank, lines, r, c, free_after, unseen, demand, ranks, suit_now, rank_now, rank_key) : 0.0f;
     gains[p] = lines.gain[r] + lines.gain[c] - own[p] + cell_gain[r] - row_changed[p] + cell_gain[c] - column_changed[p] +
                suits_gain;
   }
