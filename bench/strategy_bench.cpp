@@ -205,9 +205,15 @@ void RunStartUpTargets(const std::string& program) {
   // would take many seconds and leave a file in the cache.
   const Timing end = Slowest(program, {"advise", "--table", "AS KS QS JS 2H / 3H 3D 3C 9S 9D / 4H 4D 5C 6S 7D / 8C 8H 8D 2S 2C / 5H 6H . . .",
                                        "--card", "TS", "--points", "9,8,7,6,5,4,3,2,1,0", "--threads", "1"}, cache);
+  // Six free cells, flushes drawing in every column: the largest table the
+  // expert searches exactly, as the coach and advise meet it.
+  const Timing six = Slowest(program, {"advise", "--table", "AS KH QD JC . / 2S 3H 4D 5C . / 9S 9H 9D 8C . / 7S 7H 6D . . / KS 3S 4S 5H .",
+                                       "--card", "TS", "--points", "9,8,7,6,5,4,3,2,1,0", "--threads", "1"}, cache);
   const bool cache_untouched = access((cache + "/tmosaics").c_str(), F_OK) != 0;
-  std::printf("  advise, three free cells (solved exactly): %.3f s wall, %.3f s CPU (target well under 0.1 s: %s; values %s)\n\n",
-              end.wall, end.cpu, end.status == 0 && end.wall < 0.05 ? "met" : "NOT MET",
+  std::printf("  advise, three free cells (solved exactly): %.3f s wall, %.3f s CPU (target well under 0.1 s: %s)\n",
+              end.wall, end.cpu, end.status == 0 && end.wall < 0.05 ? "met" : "NOT MET");
+  std::printf("  advise, six free cells (solved exactly):   %.3f s wall, %.3f s CPU (target 0.5 s: %s; values %s)\n\n",
+              six.wall, six.cpu, six.status == 0 && six.wall < 0.5 ? "met" : "NOT MET",
               cache_untouched ? "neither loaded nor learned" : "LEARNED");
   std::error_code ignored;
   std::filesystem::remove_all(cache, ignored);
