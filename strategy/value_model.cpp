@@ -70,7 +70,8 @@ struct LineLooks {
 
 // What the suits' and ranks' weights gain when the card joins row `r` and
 // column `c`: only the suits and ranks the two lines want, before or after,
-// change. `suit_now` and `rank_now` are their weights without the card.
+// change. `suit_now` and `rank_now` are their weights without the card,
+// `rank_key` the index of each rank's weight when no line wants it.
 [[gnu::always_inline]] inline float SuitAndRankGain(const float* suit, const float* rank, const LineLooks& lines, int r, int c,
                                                     int free_after, const Unseen& unseen, const features::SuitDemand& demand,
                                                     const features::RankDemand& ranks, const std::array<float, 4>& suit_now,
@@ -79,7 +80,8 @@ struct LineLooks {
   for (const int s : {lines.suit_before[r], lines.suit_after[r], lines.suit_before[c], lines.suit_after[c]})
     if (s >= 0) suits_touched |= 1u << s;
   // A rank both lines want as much with the card as without it keeps its
-  // weight, and its change (the weight less itself, zero) adds nothing.
+  // weight, and its change (the weight less itself, +0) adds nothing: the
+  // weights are finite, and a sum that starts at +0 never becomes -0.
   const unsigned ranks_touched = (lines.ranks_before[r] ^ lines.ranks_after[r]) | (lines.ranks_before[c] ^ lines.ranks_after[c]);
   float gain = 0;
   for (unsigned t = suits_touched; t != 0; t &= t - 1) {
