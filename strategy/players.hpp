@@ -26,7 +26,12 @@ std::string StrategyName(StrategyKind kind);
 // budget is turned into a fixed amount of simulated play, so a game's
 // choices are the same on every machine and under any load.
 inline constexpr double kDefaultBudgetMs = 18.0;
-inline constexpr double kPlacementsPerMs = 1000.0;  // simulated placements a millisecond on one core, measured
+// Simulated placements a millisecond of budget: the rate of one core when
+// the budget was set. The engine has grown faster since (about 2,400 a
+// millisecond now), and a budget stays the same amount of play, so that
+// the expert's choices stay what they were; the times printed say what it
+// costs today.
+inline constexpr double kPlacementsPerMs = 1000.0;
 // The seed of the random choices of the expert's own play of a game's cards,
 // the coach's and a numbered deal's: the same cards always give the same total.
 inline constexpr std::uint64_t kExpertPlaySeed = 0x7A11'C0AC'0000'0001ull;
