@@ -92,23 +92,28 @@ class TimedDevices final : public tally::KeyboardDevice, public tally::ClockDevi
       machine_.Key('a');
     } else if (row25.find("Where do you want") != std::string::npos) {
       const std::string row24 = machine_.Text(24);
-      const auto at = row24.find("Hint: position ");
+      // The hint names a position, or several as good as each other (the
+      // player takes the first), or on a table where every free position
+      // is as good as any other none (the player takes the first free one).
+      const auto hint = row24.find("Hint: ");
+      const auto at = hint == std::string::npos ? hint : row24.find_first_of("0123456789", hint);
+      const bool any = hint != std::string::npos && row24.find("any free position", hint) != std::string::npos;
+      int free = 1;
+      while (game.table[static_cast<std::size_t>(free)] != 0) ++free;
       if (!hints_) {
-        int free = 1;
-        while (game.table[static_cast<std::size_t>(free)] != 0) ++free;
         machine_.Keys(std::to_string(free) + "\r");
         if (placed == 24) {
           cards_in_ = true;
           asked_at_ = Clock::now();
         }
-      } else if (at == std::string::npos || placed != placed_) {
+      } else if ((at == std::string::npos && !any) || placed != placed_) {
         if (think_ > 0) std::this_thread::sleep_for(std::chrono::duration<double>(think_));
         placed_ = placed;
         hint_asked_ = true;
         asked_at_ = Clock::now();
         machine_.Key('H');
       } else {
-        const int position = std::stoi(row24.substr(at + 15));
+        const int position = any ? free : std::stoi(row24.substr(at));
         machine_.Keys(std::to_string(position) + "\r");
         if (placed == 24) {
           cards_in_ = true;
