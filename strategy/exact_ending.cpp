@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -189,53 +190,62 @@ struct CrossingPair {
 inline constexpr ByClass<int> kNoPoints{};
 inline const LineTable kNoLine{};  // a line that earns nothing
 
+// The sums below are whole numbers. With the usual points (at most
+// kSmallPoints for a hand) they fit in an int, and the widest loops run
+// on ints, eight at a time with AVX2; with larger points (a points list
+// may pay up to a million) they run on 64 bits.
+inline constexpr int kSmallPoints = 40000;
+
+template <typename Whole>
 struct Sums {
-  int u = 0, v = 0;  // over the cards left
-  int gains = 0;     // sum over them of max(0, m d(x) - (U - V))
+  Whole u = 0, v = 0;  // over the cards left
 };
 
 // The whole-number part of the closed form of two free cells (see
 // LastTwo) with m cards left: (U + V) (m - 1) + the sum over the cards
 // of max(0, m d(x) - (U - V)), a card's points at the first cell being
-// u, at the second v; `count` entries, by class. Everything fits in an
-// int: a line's points are a few hundred at most and the cards 52.
-TALLY_WIDE_LOOPS int ClosedFormSums(const int* u, const int* v, const int* sizes, int count, int m) {
-  int sum_u = 0, sum_v = 0;
+// u, at the second v; `count` entries, by class.
+template <typename Whole>
+[[gnu::always_inline]] inline Whole ClosedFormSumsOf(const int* u, const int* v, const int* sizes, int count, int m) {
+  Whole sum_u = 0, sum_v = 0;
   for (int j = 1; j < count; ++j) {
-    sum_u += sizes[j] * u[j];
-    sum_v += sizes[j] * v[j];
+    sum_u += static_cast<Whole>(sizes[j]) * u[j];
+    sum_v += static_cast<Whole>(sizes[j]) * v[j];
   }
-  const int lead = sum_u - sum_v;
-  int gains = 0;
-  for (int j = 1; j < count; ++j) gains += sizes[j] * std::max(0, m * (u[j] - v[j]) - lead);
+  const Whole lead = sum_u - sum_v;
+  Whole gains = 0;
+  for (int j = 1; j < count; ++j)
+    gains += static_cast<Whole>(sizes[j]) * std::max<Whole>(0, static_cast<Whole>(m) * (u[j] - v[j]) - lead);
   return (sum_u + sum_v) * (m - 1) + gains;
 }
 
 // The same once a card of each class k is drawn (and is no longer left)
 // and put where it adds its row of `with_u` (a table of pairs, or none) to
 // u and of `with_v` to v: `whole[k]` for every class k with a card left.
-TALLY_WIDE_LOOPS void CrossingSums(const int* u, const int* v, const int* with_u, const int* with_v, const int* sizes,
-                                   int count, int m, int* whole) {
+template <typename Whole>
+[[gnu::always_inline]] inline void CrossingSumsOf(const int* u, const int* v, const int* with_u, const int* with_v,
+                                                  const int* sizes, int count, int m, std::int64_t* whole) {
   ByClass<int> a{}, b{};
   const auto row = [&](const int* table, int k) { return table + static_cast<std::ptrdiff_t>(k) * count; };
   for (int k = 1; k < count; ++k) {
     if (sizes[k] == 0) continue;
     const int* wu = with_u != nullptr ? row(with_u, k) : kNoPoints.data();
     const int* wv = with_v != nullptr ? row(with_v, k) : kNoPoints.data();
-    int sum_u = 0, sum_v = 0;
+    Whole sum_u = 0, sum_v = 0;
     for (int j = 1; j < count; ++j) {
       a[j] = u[j] + wu[j];
       b[j] = v[j] + wv[j];
-      sum_u += sizes[j] * a[j];
-      sum_v += sizes[j] * b[j];
+      sum_u += static_cast<Whole>(sizes[j]) * a[j];
+      sum_v += static_cast<Whole>(sizes[j]) * b[j];
     }
     // The card drawn is one of its class no longer left.
     sum_u -= a[k];
     sum_v -= b[k];
-    const int lead = sum_u - sum_v;
-    int gains = 0;
-    for (int j = 1; j < count; ++j) gains += sizes[j] * std::max(0, m * (a[j] - b[j]) - lead);
-    gains -= std::max(0, m * (a[k] - b[k]) - lead);
+    const Whole lead = sum_u - sum_v;
+    Whole gains = 0;
+    for (int j = 1; j < count; ++j)
+      gains += static_cast<Whole>(sizes[j]) * std::max<Whole>(0, static_cast<Whole>(m) * (a[j] - b[j]) - lead);
+    gains -= std::max<Whole>(0, static_cast<Whole>(m) * (a[k] - b[k]) - lead);
     whole[k] = (sum_u + sum_v) * (m - 1) + gains;
   }
 }
@@ -243,25 +253,52 @@ TALLY_WIDE_LOOPS void CrossingSums(const int* u, const int* v, const int* with_u
 // A card's points at each of two free cells from the two lines of each
 // (u = a0 + a1, v = b0 + b1), their sums over the cards left, and for
 // each class its u - v and its number in one whole number that sorts as
-// u - v does (a line's points are far below a thousand): `count`
+// u - v does (`offset` is more than any u - v is below 0): `count`
 // entries, by class.
-TALLY_WIDE_LOOPS Sums PairPoints(const int* a0, const int* a1, const int* b0, const int* b1, const int* sizes, int count,
-                                 int* u, int* v, int* keyed) {
-  constexpr int kOffset = 1 << 12;
-  Sums sums;
+template <typename Whole>
+[[gnu::always_inline]] inline Sums<Whole> PairPointsOf(const int* a0, const int* a1, const int* b0, const int* b1,
+                                                       const int* sizes, int count, Whole offset, int* u, int* v,
+                                                       Whole* keyed) {
+  Sums<Whole> sums;
   for (int k = 1; k < count; ++k) {
     u[k] = a0[k] + a1[k];
     v[k] = b0[k] + b1[k];
-    sums.u += sizes[k] * u[k];
-    sums.v += sizes[k] * v[k];
-    keyed[k - 1] = (u[k] - v[k] + kOffset) << 6 | k;
+    sums.u += static_cast<Whole>(sizes[k]) * u[k];
+    sums.v += static_cast<Whole>(sizes[k]) * v[k];
+    keyed[k - 1] = (u[k] - v[k] + offset) * 64 + k;
   }
   return sums;
+}
+
+TALLY_WIDE_LOOPS int ClosedFormSums(const int* u, const int* v, const int* sizes, int count, int m) {
+  return ClosedFormSumsOf<int>(u, v, sizes, count, m);
+}
+TALLY_WIDE_LOOPS std::int64_t WideClosedFormSums(const int* u, const int* v, const int* sizes, int count, int m) {
+  return ClosedFormSumsOf<std::int64_t>(u, v, sizes, count, m);
+}
+TALLY_WIDE_LOOPS void CrossingSums(const int* u, const int* v, const int* with_u, const int* with_v, const int* sizes,
+                                   int count, int m, std::int64_t* whole) {
+  CrossingSumsOf<int>(u, v, with_u, with_v, sizes, count, m, whole);
+}
+TALLY_WIDE_LOOPS void WideCrossingSums(const int* u, const int* v, const int* with_u, const int* with_v,
+                                       const int* sizes, int count, int m, std::int64_t* whole) {
+  CrossingSumsOf<std::int64_t>(u, v, with_u, with_v, sizes, count, m, whole);
+}
+TALLY_WIDE_LOOPS Sums<int> PairPoints(const int* a0, const int* a1, const int* b0, const int* b1, const int* sizes,
+                                      int count, int offset, int* u, int* v, int* keyed) {
+  return PairPointsOf<int>(a0, a1, b0, b1, sizes, count, offset, u, v, keyed);
+}
+TALLY_WIDE_LOOPS Sums<std::int64_t> WidePairPoints(const int* a0, const int* a1, const int* b0, const int* b1,
+                                                   const int* sizes, int count, std::int64_t offset, int* u, int* v,
+                                                   std::int64_t* keyed) {
+  return PairPointsOf<std::int64_t>(a0, a1, b0, b1, sizes, count, offset, u, v, keyed);
 }
 
 class EndingSolver {
  public:
   EndingSolver(const Board& board, const PointsTable& points) : points_(points) {
+    for (int k = 1; k <= 10; ++k) most_points_ = std::max(most_points_, std::abs(points[static_cast<std::size_t>(k)]));
+    small_points_ = most_points_ <= kSmallPoints;
     for (std::uint32_t free = board.free; free != 0; free &= free - 1) {
       const int p = std::countr_zero(free);
       cells_[cell_count_++] = {RowOf(p), ColumnOf(p)};
@@ -572,8 +609,9 @@ class EndingSolver {
     const std::size_t n = static_cast<std::size_t>(class_count_ + 1);
     const int* with_a = pair.with_a >= 0 ? tables_[static_cast<std::size_t>(pair.with_a)].two.data() : nullptr;
     const int* with_b = pair.with_b >= 0 ? tables_[static_cast<std::size_t>(pair.with_b)].two.data() : nullptr;
-    ByClass<int> whole{};
-    CrossingSums(pair.u.data(), pair.v.data(), with_a, with_b, sizes_.data(), class_count_ + 1, m, whole.data());
+    ByClass<std::int64_t> whole{};
+    (small_points_ ? CrossingSums : WideCrossingSums)(pair.u.data(), pair.v.data(), with_a, with_b, sizes_.data(),
+                                                       class_count_ + 1, m, whole.data());
     const LineTable* shared = pair.shared >= 0 ? &tables_[static_cast<std::size_t>(pair.shared)] : nullptr;
     const LineTable* closes = pair.closes >= 0 ? &tables_[static_cast<std::size_t>(pair.closes)] : nullptr;
     const std::int64_t scale = static_cast<std::int64_t>(m) * (m - 1);
@@ -617,20 +655,34 @@ class EndingSolver {
     int shared = -1;
     const auto [lines_a, lines_b] = OwnLines(a, b, shared);
     // Each class as its u - v and its number in one whole number, to be
-    // sorted as such.
-    std::array<int, kMaxClasses> keyed{};
+    // sorted as such: u - v is at least -4 times the most points of a hand.
     const int classes = class_count_;
-    const Sums sums = PairPoints(lines_a[0]->one.data(), lines_a[1]->one.data(), lines_b[0]->one.data(),
-                                 lines_b[1]->one.data(), sizes_.data(), classes + 1, pair.u.data(), pair.v.data(), keyed.data());
-    pair.sum_u = sums.u;
-    pair.sum_v = sums.v;
-    std::sort(keyed.begin(), keyed.begin() + classes, std::greater<>());
+    const std::int64_t offset = 4 * static_cast<std::int64_t>(most_points_) + 1;
+    if (small_points_) {
+      std::array<int, kMaxClasses> keyed{};
+      const Sums<int> sums = PairPoints(lines_a[0]->one.data(), lines_a[1]->one.data(), lines_b[0]->one.data(),
+                                        lines_b[1]->one.data(), sizes_.data(), classes + 1, static_cast<int>(offset),
+                                        pair.u.data(), pair.v.data(), keyed.data());
+      pair.sum_u = sums.u;
+      pair.sum_v = sums.v;
+      std::sort(keyed.begin(), keyed.begin() + classes, std::greater<>());
+      for (int t = 0; t < classes; ++t) pair.order[static_cast<std::size_t>(t)] = keyed[static_cast<std::size_t>(t)] % 64;
+    } else {
+      std::array<std::int64_t, kMaxClasses> keyed{};
+      const Sums<std::int64_t> sums = WidePairPoints(lines_a[0]->one.data(), lines_a[1]->one.data(), lines_b[0]->one.data(),
+                                                     lines_b[1]->one.data(), sizes_.data(), classes + 1, offset,
+                                                     pair.u.data(), pair.v.data(), keyed.data());
+      pair.sum_u = sums.u;
+      pair.sum_v = sums.v;
+      std::sort(keyed.begin(), keyed.begin() + classes, std::greater<>());
+      for (int t = 0; t < classes; ++t)
+        pair.order[static_cast<std::size_t>(t)] = static_cast<int>(keyed[static_cast<std::size_t>(t)] % 64);
+    }
     pair.classes = classes;
     pair.counts[0] = pair.differences[0] = 0;
     for (int t = 0; t < classes; ++t) {
       const auto at = static_cast<std::size_t>(t);
-      const int k = keyed[at] & 63;
-      pair.order[at] = k;
+      const int k = pair.order[at];
       const std::int64_t d = pair.u[k] - pair.v[k];
       pair.sorted_d[at] = d;
       pair.counts[at + 1] = pair.counts[at] + sizes_[k];
@@ -674,8 +726,9 @@ class EndingSolver {
       u[k] = lines_a[0]->one[k] + lines_a[1]->one[k];
       v[k] = lines_b[0]->one[k] + lines_b[1]->one[k];
     }
-    return ClosedFormSums(u.data(), v.data(), sizes_.data(), class_count_ + 1, deck_) +
-           (shared >= 0 ? PairsLeft(WithPairs(shared)) : 0);
+    const std::int64_t sums = small_points_ ? ClosedFormSums(u.data(), v.data(), sizes_.data(), class_count_ + 1, deck_)
+                                            : WideClosedFormSums(u.data(), v.data(), sizes_.data(), class_count_ + 1, deck_);
+    return sums + (shared >= 0 ? PairsLeft(WithPairs(shared)) : 0);
   }
 
   double LastTwo(int a, int b) {
@@ -684,6 +737,8 @@ class EndingSolver {
   }
 
   PointsTable points_;
+  int most_points_ = 0;        // the most points of any hand, taken positive
+  bool small_points_ = true;   // at most kSmallPoints: the sums fit in an int
   NumberedArray<Cell, kMaxCells> cells_{};
   NumberedArray<std::uint32_t, kMaxCells> crossing_{};  // the cells sharing a line with each cell
   int cell_count_ = 0;

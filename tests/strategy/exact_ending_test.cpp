@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -180,6 +181,23 @@ TEST(ExactEnding, CardsOfDifferentRanksAlikeMakeNoPairInOneLine) {
   for (int t = 0; t < 50; ++t) {
     const std::uint32_t elsewhere = 1u << (1 + random.Below(20));
     ExpectSolverMatches(Fill(RandomDeck(random), row | elsewhere), AmericanPoints(), "table " + std::to_string(t));
+  }
+}
+
+// A points list may pay up to a million for a hand: the solver's sums must
+// hold such points as well as the usual few.
+TEST(ExactEnding, EqualsThePlainEnumerationWithAMillionForAHand) {
+  FastRandom random(1000000);
+  const PointsTable big{0, 1000000, -1000000, 1000000, 999999, 1000000, 1000000, -1000000, 1000000, 1000000, 1000000};
+  for (int t = 0; t < 6; ++t) {
+    const Table table = Fill(t % 2 == 1 ? CrowdedDeck(random) : RandomDeck(random), RandomCells(4, random));
+    const auto values = ExactEndingValues(table.board, table.card, big);
+    for (std::uint32_t cells = table.board.free; cells != 0; cells &= cells - 1) {
+      const int p = std::countr_zero(cells);
+      const double plain = PlainAt(table.board, table.card, p, big);
+      EXPECT_NEAR(values[static_cast<std::size_t>(p)], plain, 1e-9 * std::max(1.0, std::abs(plain)))
+          << "table " << t << ", position " << p;
+    }
   }
 }
 
