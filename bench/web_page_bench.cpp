@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -31,11 +32,19 @@ namespace {
 
 constexpr double kTicksPerSecond = 1193180.0 / 65536.0;
 
-tally::testing::PageSession& Session() {
-  static auto session = std::make_unique<tally::testing::PageSession>(TALLY_WEB_PAGE_DIR, TALLY_WEB_DRIVER_DIR,
-                                                                      TALLY_WEB_SCRIPT);
-  return *session;
-}
+// The browser and its page, started when a benchmark first needs them
+// (the page's size needs no browser), owned by main.
+class Pages {
+ public:
+  tally::testing::PageSession& operator()() {
+    if (!session_)
+      session_ = std::make_unique<tally::testing::PageSession>(TALLY_WEB_PAGE_DIR, TALLY_WEB_DRIVER_DIR, TALLY_WEB_SCRIPT);
+    return *session_;
+  }
+
+ private:
+  std::unique_ptr<tally::testing::PageSession> session_;
+};
 
 double Number(const std::string& json, const std::string& field) {
   const auto at = json.find("\\\"" + field + "\\\":");
@@ -43,7 +52,7 @@ double Number(const std::string& json, const std::string& field) {
   return std::atof(json.c_str() + at + field.size() + 5);
 }
 
-std::string Counts() { return Session().Evaluate("JSON.stringify(tallyPage.counts())"); }
+std::string Counts(Pages& pages) { return pages().Evaluate("JSON.stringify(tallyPage.counts())"); }
 
 // The processor seconds of a process and of every process below it.
 double TreeSeconds(pid_t root) {
@@ -86,12 +95,12 @@ double TreeSeconds(pid_t root) {
 // From a fresh page's start (the browser's navigation) to the title screen
 // waiting for the player, on the page's own clock, over ten loads in fresh
 // browser contexts. Target: under 300 ms.
-void BM_PageLoadToTitle(benchmark::State& state) {
+void BM_PageLoadToTitle(benchmark::State& state, Pages& pages) {
   for (auto _ : state) {
     std::vector<double> loads;
     for (int k = 0; k < 10; ++k) {
-      Session().Open();
-      loads.push_back(Number(Counts(), "title"));
+      pages().Open();
+      loads.push_back(Number(Counts(pages), "title"));
     }
     std::sort(loads.begin(), loads.end());
     state.counters["min_ms"] = loads.front();
@@ -100,17 +109,16 @@ void BM_PageLoadToTitle(benchmark::State& state) {
     state.SetIterationTime(state.counters["median_ms"] / 1000);
   }
 }
-BENCHMARK(BM_PageLoadToTitle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same for a player coming back: the page reloaded in the same browser,
 // its files in the browser's cache (revalidated with the server).
-void BM_PageReloadToTitle(benchmark::State& state) {
+void BM_PageReloadToTitle(benchmark::State& state, Pages& pages) {
   for (auto _ : state) {
-    Session().Open();
+    pages().Open();
     std::vector<double> loads;
     for (int k = 0; k < 10; ++k) {
-      Session().Reload();
-      loads.push_back(Number(Counts(), "title"));
+      pages().Reload();
+      loads.push_back(Number(Counts(pages), "title"));
     }
     std::sort(loads.begin(), loads.end());
     state.counters["min_ms"] = loads.front();
@@ -119,7 +127,6 @@ void BM_PageReloadToTitle(benchmark::State& state) {
     state.SetIterationTime(state.counters["median_ms"] / 1000);
   }
 }
-BENCHMARK(BM_PageReloadToTitle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The page's code and script without the values files. Target: under 1.5 MB.
 void BM_PageBytes(benchmark::State& state) {
@@ -132,27 +139,25 @@ void BM_PageBytes(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK(BM_PageBytes)->Iterations(1);
 
 // The title screen waiting for a key for five seconds: the share of one
 // core the page's thread and the whole browser use. Target: under 1%.
-void BM_IdlePage(benchmark::State& state) {
-  Session().Open();
+void BM_IdlePage(benchmark::State& state, Pages& pages) {
+  pages().Open();
   for (auto _ : state) {
     double busy0 = 0, clock0 = 0, busy1 = 0, clock1 = 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Session().Metrics(busy0, clock0);
-    const double tree0 = TreeSeconds(Session().DriverPid());
+    pages().Metrics(busy0, clock0);
+    const double tree0 = TreeSeconds(pages().DriverPid());
     const auto wall0 = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    Session().Metrics(busy1, clock1);
-    const double tree1 = TreeSeconds(Session().DriverPid());
+    pages().Metrics(busy1, clock1);
+    const double tree1 = TreeSeconds(pages().DriverPid());
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     state.counters["page_thread_percent"] = 100 * (busy1 - busy0) / (clock1 - clock0);
     state.counters["browser_percent"] = 100 * (tree1 - tree0) / wall;
   }
 }
-BENCHMARK(BM_IdlePage)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same on the headless machine, whose clock moves only while the game
 // waits: the game's own figure, in ticks, from the start of play at the
@@ -178,7 +183,7 @@ double HeadlessTicks(const std::string& keys, double start) {
 // question), in ticks of the game's clock on the page's clock, beside the
 // headless machine's figures for the same keys (the shuffle's tick waits
 // depend on where in a tick it starts: the mean over starting times).
-void BM_ShuffleAndMelody(benchmark::State& state) {
+void BM_ShuffleAndMelody(benchmark::State& state, Pages& pages) {
   double shuffle_reference = 0, melody_reference = 0;
   for (int k = 0; k < 20; ++k) {
     const double start = 36000 + k / 20.0 / kTicksPerSecond;
@@ -187,13 +192,13 @@ void BM_ShuffleAndMelody(benchmark::State& state) {
     melody_reference += (HeadlessTicks("a1\r", start) - shuffled) / 20;
   }
   for (auto _ : state) {
-    Session().Open(false, "?no-mouse");
-    Session().Press("a");
-    const std::string shuffled = Counts();
+    pages().Open(false, "?no-mouse");
+    pages().Press("a");
+    const std::string shuffled = Counts(pages);
     const double shuffle = (Number(shuffled, "inputWait") - Number(shuffled, "lastEvent")) / 1000 * kTicksPerSecond;
-    Session().Type("1");
-    Session().Press("Enter");
-    const std::string placed = Counts();
+    pages().Type("1");
+    pages().Press("Enter");
+    const std::string placed = Counts(pages);
     const double melody = (Number(placed, "inputWait") - Number(placed, "lastEvent")) / 1000 * kTicksPerSecond;
     state.counters["shuffle_ticks"] = shuffle;
     state.counters["melody_ticks"] = melody;
@@ -202,23 +207,22 @@ void BM_ShuffleAndMelody(benchmark::State& state) {
     state.SetIterationTime((shuffle + melody) / kTicksPerSecond);
   }
 }
-BENCHMARK(BM_ShuffleAndMelody)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The coach in the page (?coach): from the H key to the hint on the screen,
 // the page waiting for the player again, over the first ten turns (the
 // coach thinks about each card while the player looks at it). Target:
 // under 200 ms.
-void BM_CoachHint(benchmark::State& state) {
+void BM_CoachHint(benchmark::State& state, Pages& pages) {
   for (auto _ : state) {
-    Session().Open(false, "?coach&no-mouse");
-    Session().Press("a");
+    pages().Open(false, "?coach&no-mouse");
+    pages().Press("a");
     std::vector<double> hints;
     for (int turn = 0; turn < 10; ++turn) {
-      Session().Press("h");
-      const std::string hinted = Counts();
+      pages().Press("h");
+      const std::string hinted = Counts(pages);
       hints.push_back(Number(hinted, "inputWait") - Number(hinted, "lastEvent"));
-      Session().Type(std::to_string(7 * turn % 25 + 1));
-      Session().Press("Enter");
+      pages().Type(std::to_string(7 * turn % 25 + 1));
+      pages().Press("Enter");
     }
     std::sort(hints.begin(), hints.end());
     state.counters["median_ms"] = (hints[4] + hints[5]) / 2;
@@ -226,25 +230,37 @@ void BM_CoachHint(benchmark::State& state) {
     state.SetIterationTime(hints.back() / 1000);
   }
 }
-BENCHMARK(BM_CoachHint)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Screenshots of the title and of a scored table for the documentation.
-void BM_Screenshots(benchmark::State& state) {
+void BM_Screenshots(benchmark::State& state, Pages& pages) {
   const char* folder = std::getenv("TALLY_WEB_SHOTS");
   for (auto _ : state) {
     if (folder == nullptr) continue;
-    Session().Open(false, "?no-mouse");
-    Session().Screenshot(std::string(folder) + "/web-title.png");
-    Session().Press("a");
+    pages().Open(false, "?no-mouse");
+    pages().Screenshot(std::string(folder) + "/web-title.png");
+    pages().Press("a");
     for (int turn = 0; turn < 25; ++turn) {
-      Session().Type(std::to_string(7 * turn % 25 + 1));
-      Session().Press("Enter");
+      pages().Type(std::to_string(7 * turn % 25 + 1));
+      pages().Press("Enter");
     }
-    Session().Screenshot(std::string(folder) + "/web-scored-table.png");
+    pages().Screenshot(std::string(folder) + "/web-scored-table.png");
   }
 }
-BENCHMARK(BM_Screenshots)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  Pages pages;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RegisterBenchmark("BM_PageLoadToTitle", BM_PageLoadToTitle, std::ref(pages))->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_PageReloadToTitle", BM_PageReloadToTitle, std::ref(pages))->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_PageBytes", BM_PageBytes)->Iterations(1);
+  benchmark::RegisterBenchmark("BM_IdlePage", BM_IdlePage, std::ref(pages))->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_ShuffleAndMelody", BM_ShuffleAndMelody, std::ref(pages))->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_CoachHint", BM_CoachHint, std::ref(pages))->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_Screenshots", BM_Screenshots, std::ref(pages))->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
