@@ -546,7 +546,6 @@ class EndingSolver {
     const LineTable& row = Table(cells_[c].row);
     const LineTable& column = Table(cells_[c].column);
     const LineTable* shared = pair.shared >= 0 ? &tables_[static_cast<std::size_t>(pair.shared)] : nullptr;
-    const auto n = static_cast<std::size_t>(class_count_ + 1);
     int t = pair.classes;
     for (int i = 0; i < pair.classes; ++i) {
       const int k = pair.order[static_cast<std::size_t>(i)];
@@ -557,12 +556,7 @@ class EndingSolver {
       std::int64_t gains = m * pair.differences[at] - lead * pair.counts[at];
       const std::int64_t own = m * (pair.u[k] - pair.v[k]) - lead;
       if (own > 0) gains -= own;
-      std::int64_t pairs = 0;
-      if (shared != nullptr) {
-        const auto kk = static_cast<std::size_t>(k);
-        pairs = pair.pairs - 2 * shared->pairs_with[kk];
-        for (int j = 0; j < placed_count_; ++j) pairs += 2 * shared->two[kk * n + static_cast<std::size_t>(placed_[j])];
-      }
+      const std::int64_t pairs = shared != nullptr ? PairsLeftWithout(*shared, pair.pairs, k) : 0;
       values[k] = (row.one[k] + column.one[k]) * scale + (sum_u + sum_v) * (m - 1) + gains + pairs;
     }
   }
@@ -606,7 +600,6 @@ class EndingSolver {
     CrossingPair pair;
     SummariseCrossing(c, a, b, pair);
     const int m = deck_ - 1;
-    const std::size_t n = static_cast<std::size_t>(class_count_ + 1);
     const int* with_a = pair.with_a >= 0 ? tables_[static_cast<std::size_t>(pair.with_a)].two.data() : nullptr;
     const int* with_b = pair.with_b >= 0 ? tables_[static_cast<std::size_t>(pair.with_b)].two.data() : nullptr;
     ByClass<std::int64_t> whole{};
@@ -618,11 +611,7 @@ class EndingSolver {
     for (int k = 1; k <= class_count_; ++k) {
       if (sizes_[k] == 0) continue;
       std::int64_t value = whole[k];
-      if (shared != nullptr) {
-        const std::size_t row = static_cast<std::size_t>(k) * n;
-        value += pair.pairs - 2 * shared->pairs_with[static_cast<std::size_t>(k)];
-        for (int j = 0; j < placed_count_; ++j) value += 2 * shared->two[row + static_cast<std::size_t>(placed_[j])];
-      }
+      if (shared != nullptr) value += PairsLeftWithout(*shared, pair.pairs, k);
       if (closes != nullptr) value += closes->one[k] * scale;
       values[k] = value;
     }
@@ -704,6 +693,15 @@ class EndingSolver {
       for (int j = 0; j < placed_count_; ++j)
         if (j != i) pairs += line.two[p * n + static_cast<std::size_t>(placed_[j])];
     }
+    return pairs;
+  }
+
+  // The same once a card of class k is drawn, from `pairs`, the line's
+  // points over the pairs before it: less the pairs with the card drawn.
+  std::int64_t PairsLeftWithout(const LineTable& line, std::int64_t pairs, int k) const {
+    const auto row = static_cast<std::size_t>(k) * static_cast<std::size_t>(class_count_ + 1);
+    pairs -= 2 * line.pairs_with[static_cast<std::size_t>(k)];
+    for (int j = 0; j < placed_count_; ++j) pairs += 2 * line.two[row + static_cast<std::size_t>(placed_[j])];
     return pairs;
   }
 
