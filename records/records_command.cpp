@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -56,27 +55,16 @@ int RunReview(int back, bool json, const RecordsSources& sources, std::ostream& 
     err << kProgram << "no history to review: " << sources.no_history << "\n";
     return 1;
   }
-  struct Entry {
-    int line = 0;
-    std::optional<GameRecord> record;
-    std::string why;
-  };
-  std::deque<Entry> last;  // the last `back` lines
-  HistoryTally tally;
+  // Two passes, so that memory does not grow with `back` or the history:
+  // the lines are counted, then the one `back` lines from the end is read,
+  // and the lines after it only looked at for damage. A game appended
+  // between the passes is not among them.
+  int lines = 0;
   std::string error;
-  const FileStatus status = sources.history->Read(
-      [&](ByteSource& bytes) {
-        ReadHistoryLines(bytes, [&](int number, std::string_view line, bool cut) {
-          Entry entry;
-          entry.line = number;
-          entry.record = ParseRecordLine(line, entry.why);
-          if (!entry.record && cut) entry.why = "cut short";
-          last.push_back(std::move(entry));
-          if (static_cast<int>(last.size()) > back) last.pop_front();
-        });
-      },
-      error);
-  if (status == FileStatus::kMissing) {
+  FileStatus status =
+      sources.history->Read([&](ByteSource& bytes) { ReadHistoryLines(bytes, [&](int, std::string_view, bool) { ++lines; }); },
+                            error);
+  if (status == FileStatus::kMissing || (status == FileStatus::kDone && lines == 0)) {
     err << kProgram << "no games in the history yet (" << sources.history->Path() << ")\n";
     return 1;
   }
@@ -84,29 +72,52 @@ int RunReview(int back, bool json, const RecordsSources& sources, std::ostream& 
     err << kProgram << error << "\n";
     return 1;
   }
-  if (last.empty()) {
-    err << kProgram << "no games in the history yet (" << sources.history->Path() << ")\n";
+  if (lines < back) {
+    err << kProgram << "the history holds only " << Plural(lines, "game", "games") << "\n";
     return 1;
   }
-  if (static_cast<int>(last.size()) < back) {
-    err << kProgram << "the history holds only " << Plural(static_cast<long>(last.size()), "game", "games") << "\n";
+  const int wanted = lines - back + 1;  // counted from the oldest
+  int chosen_line = 0;
+  std::optional<GameRecord> chosen;
+  std::string chosen_why;
+  HistoryTally tally;
+  status = sources.history->Read(
+      [&](ByteSource& bytes) {
+        int seen = 0;
+        ReadHistoryLines(bytes, [&](int number, std::string_view line, bool cut) {
+          if (++seen < wanted || seen > lines) return;
+          std::string why;
+          std::optional<GameRecord> record = ParseRecordLine(line, why);
+          if (!record && cut) why = "cut short";
+          if (seen == wanted) {
+            chosen_line = number;
+            chosen = std::move(record);
+            chosen_why = why;
+          } else if (!record && tally.damaged++ == 0) {
+            tally.first_damaged = number;
+            tally.first_damage = why;
+          }
+        });
+      },
+      error);
+  if (status != FileStatus::kDone) {
+    err << kProgram << (status == FileStatus::kMissing ? sources.history->Path() + ": gone while it was read" : error)
+        << "\n";
     return 1;
   }
-  const Entry& chosen = last.front();
-  if (!chosen.record) {
-    err << kProgram << sources.history->Path() << ": line " << chosen.line << ", the game " << back
-        << (back == 1 ? " (the last)" : " back") << ", is damaged (" << chosen.why << ")\n";
+  if (chosen_line == 0) {
+    err << kProgram << sources.history->Path() << ": changed while it was read\n";
     return 1;
   }
-  for (const Entry& entry : last)
-    if (!entry.record && &entry != &chosen && tally.damaged++ == 0) {
-      tally.first_damaged = entry.line;
-      tally.first_damage = entry.why;
-    }
+  if (!chosen) {
+    err << kProgram << sources.history->Path() << ": line " << chosen_line << ", the game " << back
+        << (back == 1 ? " (the last)" : " back") << ", is damaged (" << chosen_why << ")\n";
+    return 1;
+  }
   if (const std::string note = DamagedLinesNote(sources.history->Path(), tally); !note.empty())
     err << kProgram << note << "\n";
 
-  const GameRecord& record = *chosen.record;
+  const GameRecord& record = *chosen;
   std::string why;
   const std::optional<strategy::ValueModel> model = ValuesOf(record.table, sources.values, why);
   if (!model) {
@@ -293,7 +304,7 @@ int RunStatistics(bool expert, const RecordsSources& sources, std::ostream& out,
     return 1;
   if (const std::string note = DamagedLinesNote(sources.history->Path(), tally); !note.empty())
     err << kProgram << note << "\n";
-  out << StatisticsText(statistics);
+  WriteStatistics(out, statistics);
   out.flush();
   return out ? 0 : 1;
 }
