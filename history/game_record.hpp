@@ -13,10 +13,13 @@
 
 namespace tally {
 
-inline constexpr int kRecordVersion = 1;
+// The format the game writes: 2 gives the cards as their labels ("10H",
+// "QS"); 1, the format before it, as their numbers 1..52. Lines of either
+// are read.
+inline constexpr int kRecordVersion = 2;
 
 struct GameRecord {
-  int version = kRecordVersion;
+  int version = kRecordVersion;  // the format of the line it was read from, or the one it will be written in
   std::string time;            // when the game ended, "2027-01-02T17:33:06Z" (UTC)
   std::string table;           // the points table: "american" or "english"
   DealNumber deal = 0;

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "cards/card_label.hpp"
 #include "history/record_fields.hpp"
 
 namespace tally {
@@ -22,7 +23,13 @@ std::string RecordLine(const GameRecord& record) {
   line["deal"] = record.deal;
   line["daily"] = record.daily;
   line["chosen"] = record.chosen;
-  line["cards"] = record.cards;
+  if (record.version == 1) {
+    line["cards"] = record.cards;
+  } else {
+    json labels = json::array();
+    for (const Card card : record.cards) labels.push_back(CardLabel(card));
+    line["cards"] = labels;
+  }
   line["positions"] = record.positions;
   line["total"] = record.total ? json(*record.total) : json(nullptr);
   line["hints"] = record.hints;
@@ -119,8 +126,8 @@ std::optional<GameRecord> ParseRecordLine(std::string_view line, std::string& wh
   GameRecord record;
   std::int64_t value = 0;
   if (!ReadInteger(fields.version, "v", 1, 1'000'000, value, why)) return std::nullopt;
-  if (value != kRecordVersion) {
-    why = "a record of format " + std::to_string(value) + ", not " + std::to_string(kRecordVersion);
+  if (value != 1 && value != 2) {
+    why = "a record of format " + std::to_string(value) + ", not 1 or 2";
     return std::nullopt;
   }
   record.version = static_cast<int>(value);
@@ -145,14 +152,20 @@ std::optional<GameRecord> ParseRecordLine(std::string_view line, std::string& wh
   }
   std::array<bool, 53> seen_card{};
   for (std::size_t i = 0; i < 25; ++i) {
-    const FieldValue& card = fields.cards.elements[i];
-    if (card.kind != Kind::kInteger || card.integer < 1 || card.integer > 52 ||
-        seen_card[static_cast<std::size_t>(card.integer)]) {
-      why = "\"cards\" is not a list of 25 different cards 1..52";
+    const FieldValue& element = fields.cards.elements[i];
+    // Format 1: the card's number; format 2: its label.
+    std::optional<Card> card;
+    if (record.version == 1 && element.kind == Kind::kInteger && element.integer >= 1 && element.integer <= 52)
+      card = static_cast<Card>(element.integer);
+    if (record.version == 2 && element.kind == Kind::kText && element.length < element.label.size())
+      card = CardOfLabel(std::string_view(element.label.data(), element.length));
+    if (!card || seen_card[static_cast<std::size_t>(*card)]) {
+      why = record.version == 1 ? "\"cards\" is not a list of 25 different cards 1..52"
+                                : "\"cards\" is not a list of 25 different cards (\"10H\", \"QS\")";
       return std::nullopt;
     }
-    seen_card[static_cast<std::size_t>(card.integer)] = true;
-    record.cards[i] = static_cast<Card>(card.integer);
+    seen_card[static_cast<std::size_t>(*card)] = true;
+    record.cards[i] = *card;
   }
 
   if (!fields.positions.list || fields.positions.count > 25) {

@@ -10,13 +10,15 @@
 namespace tally {
 
 // The record as one JSON object on one line, ending in a new line:
-// {"v":1,"time":"...","table":"american","deal":52502,"daily":false,
-//  "chosen":false,"cards":[...],"positions":[...],"total":87,"hints":false,
-//  "entered":true,"expert":95}. "total" and "expert" are null when unknown.
+// {"v":2,"time":"...","table":"american","deal":52502,"daily":false,
+//  "chosen":false,"cards":["AH","QH",...],"positions":[...],"total":87,
+//  "hints":false,"entered":true,"expert":95}. "total" and "expert" are null
+// when unknown. A record read from a line of format 1 is written in that
+// format again, its cards as numbers 1..52.
 std::string RecordLine(const GameRecord& record);
 
 // The record a line holds (with or without its new line). Nothing, and
-// `why` says what is wrong, for a line that is no record of this version:
+// `why` says what is wrong, for a line that is no record of format 1 or 2:
 // not JSON, a field missing or of the wrong kind, cards that are not 25
 // different cards, positions that are not different positions 1..25, or a
 // finished game without its total.

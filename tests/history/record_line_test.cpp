@@ -52,9 +52,30 @@ TEST(RecordLine, IsOneLineThatReadsBackAsTheSameRecord) {
 
 TEST(RecordLine, WritesTheFieldsInTheirOrderWithNullForWhatIsNotKnown) {
   EXPECT_EQ(RecordLine(AbandonedGame()),
-            "{\"v\":1,\"time\":\"2027-01-02T17:33:06Z\",\"table\":\"english\",\"deal\":20270102,\"daily\":true,"
-            "\"chosen\":true,\"cards\":[44,18,34,32,23,21,33,22,28,43,16,5,2,20,14,42,13,45,46,51,7,24,27,15,36],"
-            "\"positions\":[13,1,25],\"total\":null,\"hints\":true,\"entered\":false,\"expert\":null}\n");
+            "{\"v\":2,\"time\":\"2027-01-02T17:33:06Z\",\"table\":\"english\",\"deal\":20270102,\"daily\":true,"
+            "\"chosen\":true,\"cards\":[\"6S\",\"6D\",\"9C\",\"7C\",\"JD\",\"9D\",\"8C\",\"10D\",\"3C\",\"5S\","
+            "\"4D\",\"6H\",\"3H\",\"8D\",\"2D\",\"4S\",\"AH\",\"7S\",\"8S\",\"KS\",\"8H\",\"QD\",\"2C\",\"3D\","
+            "\"JC\"],\"positions\":[13,1,25],\"total\":null,\"hints\":true,\"entered\":false,\"expert\":null}\n");
+}
+
+// The first format gave the cards as their numbers 1..52: its lines are
+// still read, as the records of format 1 they are, and written back so.
+TEST(RecordLine, ALineOfTheFirstFormatIsStillRead) {
+  const std::string old_line =
+      "{\"v\":1,\"time\":\"2027-01-02T17:33:06Z\",\"table\":\"english\",\"deal\":20270102,\"daily\":true,"
+      "\"chosen\":true,\"cards\":[44,18,34,32,23,21,33,22,28,43,16,5,2,20,14,42,13,45,46,51,7,24,27,15,36],"
+      "\"positions\":[13,1,25],\"total\":null,\"hints\":true,\"entered\":false,\"expert\":null}\n";
+  std::string why;
+  const std::optional<GameRecord> record = ParseRecordLine(old_line, why);
+  ASSERT_TRUE(record.has_value()) << why;
+  GameRecord expected = AbandonedGame();
+  expected.version = 1;
+  EXPECT_EQ(*record, expected);
+  EXPECT_EQ(RecordLine(*record), old_line);
+  // The same record in the game's format now reads as the same game.
+  GameRecord now = *record;
+  now.version = kRecordVersion;
+  EXPECT_EQ(ParseRecordLine(RecordLine(now), why), std::optional<GameRecord>(now)) << why;
 }
 
 // However a power cut or a killed write ends a line, what is left is no record.
@@ -81,13 +102,17 @@ TEST(RecordLine, DamagedLinesAreRefusedWithTheReason) {
   const Case cases[] = {
       {"hello", "not a JSON object"},
       {"[1,2,3]", "not a JSON object"},
-      {with("\"v\":1", "\"v\":2"), "a record of format 2, not 1"},
-      {with("\"v\":1", "\"v\":\"1\""), "\"v\" is missing or no whole number"},
+      {with("\"v\":2", "\"v\":3"), "a record of format 3, not 1 or 2"},
+      {with("\"v\":2", "\"v\":\"2\""), "\"v\" is missing or no whole number"},
       {with("\"deal\":52502", "\"deal\":-4"), "\"deal\" is missing or no deal number"},
       {with("\"deal\":52502", "\"deal\":\"52502\""), "\"deal\" is missing or no deal number"},
-      {with("[13,11,", "[13,13,"), "\"cards\" is not a list of 25 different cards 1..52"},
-      {with("[13,11,", "[53,11,"), "\"cards\" is not a list of 25 different cards 1..52"},
-      {with("[13,11,", "[11,"), "\"cards\" is not a list of 25 cards"},
+      {with("[\"AH\",\"QH\",", "[\"AH\",\"AH\","), "\"cards\" is not a list of 25 different cards (\"10H\", \"QS\")"},
+      {with("[\"AH\",\"QH\",", "[\"1H\",\"QH\","), "\"cards\" is not a list of 25 different cards (\"10H\", \"QS\")"},
+      {with("[\"AH\",\"QH\",", "[\"ah\",\"QH\","), "\"cards\" is not a list of 25 different cards (\"10H\", \"QS\")"},
+      {with("[\"AH\",\"QH\",", "[\"AH \",\"QH\","), "\"cards\" is not a list of 25 different cards (\"10H\", \"QS\")"},
+      {with("[\"AH\",\"QH\",", "[13,\"QH\","), "\"cards\" is not a list of 25 different cards (\"10H\", \"QS\")"},
+      {with("[\"AH\",\"QH\",", "[\"QH\","), "\"cards\" is not a list of 25 cards"},
+      {with("\"v\":2", "\"v\":1"), "\"cards\" is not a list of 25 different cards 1..52"},  // labels in a line of format 1
       {with("[25,24,", "[25,25,"), "\"positions\" is not a list of different positions 1..25"},
       {with("[25,24,", "[26,24,"), "\"positions\" is not a list of different positions 1..25"},
       {with("\"total\":87", "\"total\":null"), "a finished game without its total"},

@@ -263,7 +263,10 @@ TEST(ReviewCommand, ARecordsTextsReachNoTerminalRaw) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_FALSE(ActsOnATerminal(run.out)) << run.out;
     EXPECT_FALSE(ActsOnATerminal(run.err)) << run.err;
-    if (!json) EXPECT_NE(run.out.find("The game of \\x1b[2J\\x1b]0;owned\\x07\\u009b2J, American"), std::string::npos) << run.out;
+    if (!json) {
+      EXPECT_NE(run.out.find("The game of \\x1b[2J\\x1b]0;owned\\x07\\u009b2J, American"), std::string::npos)
+          << run.out;
+    }
   }
   const ReviewRun refused = Review(history, 1, false, false);
   EXPECT_EQ(refused.status, 1);

@@ -134,10 +134,8 @@ TEST_F(StatisticsCommand, NoHistoryYetIsNoGamesYet) {
 // expert's totals: nothing of it reaches the output raw.
 TEST_F(StatisticsCommand, ATablesNameReachesNoTerminalRaw) {
   const std::string hostile = "\x1b]0;owned\x07\x1b[2J";
-  MemoryHistory store(RecordLine(Game(hostile, 1, std::nullopt)) + RecordLine(Game("american", 2, 70)));
-  MemoryHistory totals(ExpertTotalLine(hostile, 1, 5));
-  sources.history = &store;
-  sources.expert_totals = &totals;
+  history = MemoryHistory(RecordLine(Game(hostile, 1, std::nullopt)) + RecordLine(Game("american", 2, 70)));
+  experts = MemoryHistory(ExpertTotalLine(hostile, 1, 5), "expert.jsonl");
   for (const bool expert : {false, true}) {
     const StatisticsRun run = Statistics(expert);
     EXPECT_EQ(run.status, 0) << run.err;
