@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cards/deck.hpp"
@@ -39,6 +40,13 @@ struct GameRecord {
 // The points table as the record names it.
 inline std::string RecordTableOf(ScoringSystem system) {
   return system == ScoringSystem::kEnglish ? "english" : "american";
+}
+
+// The points table a record names; nothing for one the game does not know.
+inline std::optional<ScoringSystem> SystemOfRecordTable(std::string_view table) {
+  if (table == "american") return ScoringSystem::kAmerican;
+  if (table == "english") return ScoringSystem::kEnglish;
+  return std::nullopt;
 }
 
 }  // namespace tally

@@ -2,9 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 
 #include "cards/card_label.hpp"
+#include "cards/table_scoring.hpp"
+#include "history/inert_text.hpp"
 #include "history/record_fields.hpp"
 
 namespace tally {
@@ -103,6 +106,36 @@ bool ReadScore(const FieldValue& value, const char* name, std::optional<int>& ou
   return true;
 }
 
+// The record as far as its cards bear it out; nothing, and why, otherwise.
+std::optional<GameRecord> Believed(GameRecord record, std::string& why) {
+  const std::optional<ScoringSystem> system = SystemOfRecordTable(record.table);
+  if (!system) {
+    why = "the points table \"" + InertText(record.table) + "\" is not one the game knows";
+    return std::nullopt;
+  }
+  if (!record.Finished() && record.total) {
+    why = "an abandoned game with a total";
+    return std::nullopt;
+  }
+  if (record.Finished()) {
+    const int scored = *ScoreOfRecord(record);
+    if (*record.total != scored) {
+      why = "the total " + std::to_string(*record.total) + " is not what its cards score (" + std::to_string(scored) +
+            ")";
+      return std::nullopt;
+    }
+  }
+  // The expert's total is a table's score too: ten lines, each worth no
+  // less than the least and no more than the most the points table gives.
+  if (record.expert) {
+    if (!WithinTableScores(*system, *record.expert)) {
+      why = "the expert's total " + std::to_string(*record.expert) + " is more or less than a table scores";
+      return std::nullopt;
+    }
+  }
+  return record;
+}
+
 }  // namespace
 
 std::optional<GameRecord> ParseRecordLine(std::string_view line, std::string& why) {
@@ -190,7 +223,25 @@ std::optional<GameRecord> ParseRecordLine(std::string_view line, std::string& wh
     why = "a finished game without its total";
     return std::nullopt;
   }
-  return record;
+  return Believed(std::move(record), why);
+}
+
+bool WithinTableScores(ScoringSystem system, int total) {
+  const PointsTable points = PointsOfSystem(system);
+  int least = points[1], most = points[1];
+  for (int category = 1; category <= 10; ++category) {
+    least = std::min(least, points[category]);
+    most = std::max(most, points[category]);
+  }
+  return total >= 10 * least && total <= 10 * most;
+}
+
+std::optional<int> ScoreOfRecord(const GameRecord& record) {
+  const std::optional<ScoringSystem> system = SystemOfRecordTable(record.table);
+  if (!system || !record.Finished()) return std::nullopt;
+  std::array<Card, 26> table{};
+  for (std::size_t i = 0; i < 25; ++i) table[static_cast<std::size_t>(record.positions[i])] = record.cards[i];
+  return ScoreTable(table, PointsOfSystem(*system)).total;
 }
 
 }  // namespace tally

@@ -20,8 +20,20 @@ std::string RecordLine(const GameRecord& record);
 // The record a line holds (with or without its new line). Nothing, and
 // `why` says what is wrong, for a line that is no record of format 1 or 2:
 // not JSON, a field missing or of the wrong kind, cards that are not 25
-// different cards, positions that are not different positions 1..25, or a
-// finished game without its total.
+// different cards, positions that are not different positions 1..25, a
+// points table the game does not know, a finished game whose total is not
+// what its cards score on their positions (or that has none), an abandoned
+// game with a total, or an expert's total beyond what any table scores.
+// A record is believed only as far as its cards score.
 std::optional<GameRecord> ParseRecordLine(std::string_view line, std::string& why);
+
+// What the cards of a finished game score on their positions under its
+// points table: the game's own scoring. Nothing for a game not finished or
+// a points table the game does not know.
+std::optional<int> ScoreOfRecord(const GameRecord& record);
+
+// Whether a table could score `total` under the points table: ten lines,
+// each worth no less than the least and no more than the most it gives.
+bool WithinTableScores(ScoringSystem system, int total);
 
 }  // namespace tally

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "cards/table_scoring.hpp"
 #include "history/history_reading.hpp"
 #include "history/inert_text.hpp"
 #include "history/record_line.hpp"
@@ -277,7 +278,7 @@ int RunStatistics(bool expert, const RecordsSources& sources, std::ostream& out,
       strategy::ParallelFor(static_cast<int>(workable.size()), sources.threads, [&](int index, int) {
         const Missing& deal = workable[static_cast<std::size_t>(index)];
         const strategy::Board board = ExpertPlay(deal.cards, *players[deal.table], sources.settings.play_seed);
-        const int total = strategy::TableScore(board, points[deal.table]);
+        const int total = ScoreTable(board.cells, points[deal.table]).total;  // as the game scores a table
         std::lock_guard<std::mutex> guard(lock);
         known.Put(deal.table, deal.deal, total);
         std::string error;

@@ -17,7 +17,7 @@ GameRecord FinishedGame() {
   record.deal = 52502;
   record.cards = CardsOfDeal(52502);
   for (int p = 1; p <= 25; ++p) record.positions.push_back(26 - p);
-  record.total = 87;
+  record.total = ScoreOfRecord(record);
   record.entered = true;
   record.expert = 112;
   return record;
@@ -89,6 +89,7 @@ TEST(RecordLine, EveryLineCutShortIsRefused) {
 
 TEST(RecordLine, DamagedLinesAreRefusedWithTheReason) {
   const std::string good = RecordLine(FinishedGame());
+  const std::string total = "\"total\":" + std::to_string(*FinishedGame().total);
   auto with = [&](const std::string& from, const std::string& to) {
     std::string line = good;
     const std::size_t at = line.find(from);
@@ -115,8 +116,8 @@ TEST(RecordLine, DamagedLinesAreRefusedWithTheReason) {
       {with("\"v\":2", "\"v\":1"), "\"cards\" is not a list of 25 different cards 1..52"},  // labels in a line of format 1
       {with("[25,24,", "[25,25,"), "\"positions\" is not a list of different positions 1..25"},
       {with("[25,24,", "[26,24,"), "\"positions\" is not a list of different positions 1..25"},
-      {with("\"total\":87", "\"total\":null"), "a finished game without its total"},
-      {with("\"total\":87", "\"total\":8.5"), "\"total\" is missing or no whole number"},
+      {with(total, "\"total\":null"), "a finished game without its total"},
+      {with(total, "\"total\":8.5"), "\"total\" is missing or no whole number"},
       {with("\"hints\":false", "\"hints\":0"), "\"hints\" is missing or not true or false"},
       {with("\"table\":\"american\"", "\"table\":\"\""), "\"table\" is missing or no text"},
   };
@@ -226,6 +227,62 @@ TEST(HistoryPlace, TheStateDirectoryOrTheHomeOrNone) {
     EXPECT_EQ(place.off, c.off) << c.directory;
     EXPECT_EQ(place.directory, c.directory);
     EXPECT_EQ(place.why_none.empty(), c.off || !c.directory.empty());
+  }
+}
+
+// A record is believed only as far as its cards score: a total that is not
+// the score of its cards on its positions, a points table the game does not
+// know, a total on an abandoned game or an expert's total no table could
+// score makes the line a damaged one, whatever else it holds.
+TEST(RecordLine, ARecordIsBelievedOnlyAsFarAsItsCardsScore) {
+  const GameRecord finished = FinishedGame();
+  ASSERT_TRUE(finished.total.has_value());
+  const int scored = *finished.total;
+  const std::string good = RecordLine(finished);
+  auto with = [&](const std::string& from, const std::string& to) {
+    std::string line = good;
+    const std::size_t at = line.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return line.replace(at, from.size(), to);
+  };
+  const std::string total = "\"total\":" + std::to_string(scored);
+  struct Case {
+    std::string line;
+    std::string why;
+  };
+  const Case cases[] = {
+      {with(total, "\"total\":999999"),
+       "the total 999999 is not what its cards score (" + std::to_string(scored) + ")"},
+      {with(total, "\"total\":" + std::to_string(scored + 1)),
+       "the total " + std::to_string(scored + 1) + " is not what its cards score (" + std::to_string(scored) + ")"},
+      {with("\"table\":\"american\"", "\"table\":\"english\""),  // the same cards score otherwise in English
+       "the total " + std::to_string(scored) + " is not what its cards score (" +
+           std::to_string(*ScoreOfRecord([&] {
+             GameRecord english = finished;
+             english.table = "english";
+             return english;
+           }())) +
+           ")"},
+      {with("\"table\":\"american\"", "\"table\":\"klondike\\u001b[2J\""),
+       "the points table \"klondike\\x1b[2J\" is not one the game knows"},
+      {with("\"expert\":112", "\"expert\":-124901"), "the expert's total -124901 is more or less than a table scores"},
+      {with("\"expert\":112", "\"expert\":1001"), "the expert's total 1001 is more or less than a table scores"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_FALSE(ParseRecordLine(c.line, why).has_value()) << c.line;
+    EXPECT_EQ(why, c.why) << c.line;
+  }
+  GameRecord abandoned = AbandonedGame();
+  abandoned.total = 40;
+  std::string why;
+  EXPECT_FALSE(ParseRecordLine(RecordLine(abandoned), why).has_value());
+  EXPECT_EQ(why, "an abandoned game with a total");
+  // The highest and lowest totals a table can score are believed.
+  GameRecord edge = finished;
+  for (const int expert : {0, 1000}) {
+    edge.expert = expert;
+    EXPECT_EQ(ParseRecordLine(RecordLine(edge), why), std::optional<GameRecord>(edge)) << why;
   }
 }
 

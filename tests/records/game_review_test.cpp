@@ -274,5 +274,24 @@ TEST(ReviewCommand, ARecordsTextsReachNoTerminalRaw) {
   EXPECT_FALSE(ActsOnATerminal(refused.err)) << refused.err;
 }
 
+// The last game's line copied with its total made 999999: the review never
+// shows it, and says which line is damaged and why.
+TEST(ReviewCommand, AForgedTotalIsNeverReviewed) {
+  const GameRecord last = RecordOf(7, InOrder(25));
+  std::string forged = RecordLine(last);
+  const std::string from = "\"total\":" + std::to_string(*last.total);
+  forged.replace(forged.find(from), from.size(), "\"total\":999999");
+  const ReviewRun run = Review(RecordLine(last) + forged, 1, false);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "tmosaics: history.jsonl: line 2, the game 1 (the last), is damaged (the total 999999 is not "
+                     "what its cards score (" + std::to_string(*last.total) + "))\n");
+  const ReviewRun before = Review(RecordLine(last) + forged, 2, false);
+  EXPECT_EQ(before.status, 0) << before.err;
+  EXPECT_NE(before.out.find("Your total: " + std::to_string(*last.total) + "\n"), std::string::npos) << before.out;
+  EXPECT_EQ(before.err, "tmosaics: history.jsonl: 1 damaged line skipped (line 2: the total 999999 is not what its "
+                        "cards score (" + std::to_string(*last.total) + "))\n");
+}
+
 }  // namespace
 }  // namespace tally::records
