@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "backends/terminal/tone_synthesis.hpp"
+#include "devices/tone_synthesis.hpp"
 #include "platform/code_page.hpp"
 
 namespace tally {

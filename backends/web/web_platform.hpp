@@ -15,8 +15,8 @@
 #include <deque>
 #include <string>
 
-#include "backends/terminal/mouse_queue.hpp"
-#include "backends/terminal/tone_timeline.hpp"
+#include "devices/mouse_queue.hpp"
+#include "devices/tone_timeline.hpp"
 #include "platform/platform.hpp"
 
 namespace tally {

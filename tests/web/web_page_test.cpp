@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/terminal/tone_timeline.hpp"
+#include "devices/tone_timeline.hpp"
 #include "cards/game_random.hpp"
 #include "coaching/coach.hpp"
 #include "flow/game_cycle.hpp"
