@@ -27,6 +27,18 @@ if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed';
   fail "$package is installed already; purge it first (apt-get purge $package)"
 fi
 
+for tool in apt-get tmux man desktop-file-validate appstreamcli; do
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool is needed (bash scripts/package.sh installs what the test uses)"
+done
+
+# What the package asks of the machine: the libraries the programs link,
+# and the audio, loaded while the game runs, only recommended.
+depends="$(dpkg-deb -f "$deb" Depends)"
+grep -q 'libncursesw6' <<<"$depends" || fail "Depends names no ncursesw: $depends"
+grep -q 'libsdl2' <<<"$depends" && fail "Depends names SDL2, which the game only loads while it runs: $depends"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "libsdl2-2.0-0" ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+pass "Depends: $depends; Recommends: libsdl2-2.0-0"
+
 work="$(mktemp -d)"
 server="tally-package-$$"
 installed=no
