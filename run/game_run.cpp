@@ -41,7 +41,7 @@ RunOutcome RunGame(const RunParts& parts) {
   Coaching coaching;
   try {
     if (parts.requests.coach) {
-      coach = parts.set_up_coach();
+      coach = coach::SetUpCoach({}, parts.coach_values);
       if (!coach.message.empty()) parts.tell(coach.message);
       coaching = Coaching(coach.coach.get(), coach.note);
     }

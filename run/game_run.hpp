@@ -42,8 +42,9 @@ struct RunParts {
   // The time of the moment: the date of the deal of the day, the time of
   // each record.
   std::function<std::int64_t()> seconds_since_epoch = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
-  // The coach the player asked for.
-  std::function<coach::CoachSetUp()> set_up_coach = [] { return coach::SetUpCoach(); };
+  // Where the coach the player asked for finds its stored values; needed
+  // only with the coach.
+  coach::ValuesLoader coach_values;
 };
 
 // How the run ended, and the lines left to tell, each without a new line.

@@ -17,6 +17,7 @@
 
 #include "backends/posix/history_file.hpp"
 #include "backends/posix/posix_files.hpp"
+#include "backends/posix/process_values.hpp"
 #include "backends/terminal/terminal_platform.hpp"
 #include "deals/deal_number.hpp"
 #include "history/history_place.hpp"
@@ -99,6 +100,8 @@ int main(int argc, char** argv) {
   tally::TerminalPlatform terminal(line.tail);
   if (line.no_mouse) terminal.RefuseMouse();
   run.requests.coach = line.coach;
+  const tally::ProcessValues values;
+  run.coach_values = tally::coach::CoachValues(values.Disk());
   run.open = [&] {
     terminal.Open();
     return terminal.Devices(&files);

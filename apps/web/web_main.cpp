@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "backends/posix/process_values.hpp"
 #include "backends/web/web_platform.hpp"
 #include "backends/web/web_storage_files.hpp"
 #include "run/game_run.hpp"
@@ -35,6 +36,8 @@ int main() {
   // No history on the page yet: its games are not recorded.
   tally::RunParts run;
   run.requests.coach = PageWantsCoach() != 0;
+  const tally::ProcessValues values;
+  run.coach_values = tally::coach::CoachValues(values.Disk());
   run.open = [&] { return page.Devices(&files); };
   run.tell = [](const std::string& text) { PageNote(text.c_str()); };
   const tally::RunOutcome outcome = tally::RunGame(run);

@@ -212,21 +212,21 @@ TEST(GameRun, TheCoachIsSetUpOnlyWhenAskedForAndSpeaksBeforeTheScreenIsTaken) {
   for (const bool asked : {true, false}) {
     SCOPED_TRACE(asked ? "asked for" : "not asked for");
     FrontEnd front;
-    int set_ups = 0;
+    int loads = 0;
     front.parts.requests.coach = asked;
-    front.parts.set_up_coach = [&] {
-      ++set_ups;
-      coach::CoachSetUp set_up;
-      set_up.note = note;
-      set_up.message = "--coach: no values";
-      return set_up;
+    front.parts.coach_values = [&](const strategy::PointsTable&, std::string* why_not) {
+      ++loads;
+      *why_not = "/values/american.tmv: No such file or directory.";
+      return std::optional<strategy::ValueModel>();
     };
     const RunOutcome outcome = RunGame(front.parts);  // ends at the menu, the title on the screen
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(set_ups, asked ? 1 : 0);
+    EXPECT_EQ(loads, asked ? 2 : 0);  // the values of both tables
     const bool shows_note = front.machine.Text(14).find(note) != std::string::npos;
     EXPECT_EQ(shows_note, asked) << front.machine.Text(14);
-    const std::vector<std::string> told_first = {"tell: --coach: no values", "open", "give back"};
+    const std::vector<std::string> told_first = {
+        "tell: --coach: /values/american.tmv: No such file or directory. The game runs without the coach.", "open",
+        "give back"};
     const std::vector<std::string> not_told = {"open", "give back"};
     EXPECT_EQ(front.events, asked ? told_first : not_told);
   }
