@@ -21,7 +21,7 @@ std::string ReviewText(const GameRecord& record, const GameReview& review,
 std::string ReviewJson(const GameRecord& record, const GameReview& review);
 
 // The name of the system of `systems` the record's table names ("American");
-// the table's own text otherwise.
+// the table's own text, made inert, otherwise.
 std::string TableTitle(const std::string& table, const PointsSystems& systems = BuiltInPointsSystems());
 
 }  // namespace tally::records

@@ -18,7 +18,7 @@
 
 #include "backends/posix/history_file.hpp"
 #include "backends/posix/posix_files.hpp"
-#include "backends/terminal/command_line.hpp"
+#include "options/command_line.hpp"
 #include "backends/terminal/terminal_platform.hpp"
 #include "coach/coach_set_up.hpp"
 #include "coaching/coach.hpp"
