@@ -10,6 +10,7 @@
 #include "cards/points_systems.hpp"
 #include "coach/expert_coach.hpp"
 #include "strategy/points.hpp"
+#include "strategy/value_file.hpp"
 #include "strategy/value_model.hpp"
 
 namespace tally::coach {
@@ -23,12 +24,13 @@ struct CoachSetUp {
 // Where the values come from: the values for the points, or nothing and why.
 using ValuesLoader = std::function<std::optional<strategy::ValueModel>(const strategy::PointsTable&, std::string*)>;
 
-// The stored values of the engine; with TMOSAICS_COACH_VALUES set, the
-// files american.tmv and english.tmv of the directory it names instead.
-std::optional<strategy::ValueModel> CoachValues(const strategy::PointsTable& points, std::string* why_not);
+// The stored values of the engine on `disk`; with TMOSAICS_COACH_VALUES set
+// in the disk's environment, the files american.tmv and english.tmv of the
+// directory it names instead. Never learns.
+ValuesLoader CoachValues(strategy::ValuesDisk disk);
 
 // The coach of every system of `systems` whose points have values.
-CoachSetUp SetUpCoach(const ExpertCoachSettings& settings = {}, const ValuesLoader& load = CoachValues,
+CoachSetUp SetUpCoach(const ExpertCoachSettings& settings, const ValuesLoader& load,
                       const PointsSystems& systems = BuiltInPointsSystems());
 
 }  // namespace tally::coach

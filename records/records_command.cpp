@@ -37,7 +37,7 @@ std::optional<strategy::ValueModel> ValuesOf(const std::string& table, const Rec
     return std::nullopt;
   }
   std::string reason;
-  std::optional<strategy::ValueModel> model = load(points, &reason);
+  std::optional<strategy::ValueModel> model = load ? load(points, &reason) : std::nullopt;
   if (!model) why = "no stored values for the " + TableTitle(table, *sources.systems) + " points table" + (reason.empty() ? "" : ": " + reason);
   return model;
 }

@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 
+#include "backends/posix/process_values.hpp"
 #include "backends/web/web_platform.hpp"
 #include "backends/web/web_storage_files.hpp"
 #include "coach/coach_set_up.hpp"
@@ -44,13 +45,14 @@ int main() {
   int status = 0;
   try {
     if (PageWantsCoach() != 0) {
-      coach = tally::coach::SetUpCoach();
+      const tally::ProcessValues values;
+      coach = tally::coach::SetUpCoach({}, tally::coach::CoachValues(values.Disk()));
       if (!coach.message.empty()) PageNote(coach.message.c_str());
       coaching = tally::Coaching(coach.coach.get(), coach.note);
     }
     tally::Console console(page.Devices(&files));
     const tally::RunSettings settings = tally::StartUp(console);
-    tally::GameCycle(console, settings, coaching);
+    tally::GameCycle({.console = console, .settings = settings, .coaching = &coaching});
   } catch (const tally::ProgramEnd& end) {
     status = end.status;
   } catch (const std::exception& error) {
