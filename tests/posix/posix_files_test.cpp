@@ -303,6 +303,62 @@ TEST_F(PosixFileDevice, TheProbeFailsOnWhatIsNoRegularFile) {
   EXPECT_TRUE(Exists("LIKE-WOW.MAN"));
 }
 
+// Another game probing the same directory at the same moment: its scratch
+// file is there when this probe creates its own (EEXIST), and is gone, or
+// is a new one, by the time this probe looks at it or opens it. The
+// directory can be written all the same, and the probe says so.
+TEST_F(PosixFileDevice, AnotherGamesProbeComingAndGoingIsNoFailure) {
+  struct Case {
+    const char* what;
+    PosixFiles::ProbeStep step;
+    bool again;  // the other game makes its file anew after removing it
+  };
+  const Case cases[] = {
+      {"gone before it is looked at", PosixFiles::ProbeStep::kBeforeLooking, false},
+      {"gone before it is opened", PosixFiles::ProbeStep::kBeforeOpening, false},
+      {"a new one before it is opened", PosixFiles::ProbeStep::kBeforeOpening, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("LIKE-WOW.MAN", "", 0644);
+    int races = 0;
+    files_.SetProbeRace([&](PosixFiles::ProbeStep step) {
+      if (step != c.step || races++ > 0) return;
+      if (c.again) {  // a file of its own in place of the old one
+        Put("other", "", 0644);
+        ASSERT_EQ(::rename("other", "LIKE-WOW.MAN"), 0);
+      } else {
+        ASSERT_EQ(::unlink("LIKE-WOW.MAN"), 0);
+      }
+    });
+    EXPECT_TRUE(ProbeDrive(TheConsole(), ""));
+    EXPECT_EQ(races, c.again ? 2 : 1);
+    EXPECT_TRUE(Names().empty());
+  }
+  // Through the disk services as the save calls them.
+  Put("LIKE-WOW.MAN", "", 0644);
+  files_.SetProbeRace([](PosixFiles::ProbeStep step) {
+    if (step == PosixFiles::ProbeStep::kBeforeLooking) ::unlink("LIKE-WOW.MAN");
+  });
+  EXPECT_TRUE(ProbeDrive(TheConsole(), ""));
+}
+
+// A scratch file that changes under every look, for ever, is no endless
+// loop: the probe gives up after a while and says the drive is not ready.
+TEST_F(PosixFileDevice, AScratchFileThatNeverStandsStillEndsTheProbe) {
+  Put("LIKE-WOW.MAN", "", 0644);
+  int races = 0;
+  files_.SetProbeRace([&](PosixFiles::ProbeStep step) {
+    if (step != PosixFiles::ProbeStep::kBeforeOpening) return;
+    ++races;
+    Put("other", "", 0644);
+    ASSERT_EQ(::rename("other", "LIKE-WOW.MAN"), 0);
+  });
+  EXPECT_FALSE(files_.ProbeCreateDelete("LIKE-WOW.MAN"));
+  EXPECT_GT(races, 1);
+  EXPECT_LT(races, 1000);
+}
+
 TEST_F(PosixFileDevice, ADirectoryThatCannotBeWrittenFailsTheProbeAndTheSave) {
   Put("tmosaics.sca", "old", 0644);
   ASSERT_EQ(::chmod(directory_.c_str(), 0555), 0);
@@ -351,7 +407,7 @@ TEST_F(DiskServices, SetFileAttributesTakesNamesOfOneTo64Characters) {
 // Saves the table whatever the file held.
 bool SaveTable(const std::string& file_name, const HighScoreTable& wanted) {
   HighScoreTable table{};
-  return SaveHighScores(TheConsole(), file_name, table, [&](HighScoreTable& current) {
+  return SaveHighScores(TheConsole(), BuiltInPointsSystems(), file_name, table, [&](HighScoreTable& current) {
     current = wanted;
     return true;
   });
@@ -360,7 +416,7 @@ bool SaveTable(const std::string& file_name, const HighScoreTable& wanted) {
 // Saves one entry into what the file holds, as a game end does.
 bool SaveEntry(const std::string& file_name, const HighScoreEntry& entry, HighScoreTable* saved = nullptr) {
   HighScoreTable table{};
-  const bool done = SaveHighScores(TheConsole(), file_name, table, [&](HighScoreTable& current) {
+  const bool done = SaveHighScores(TheConsole(), BuiltInPointsSystems(), file_name, table, [&](HighScoreTable& current) {
     if (entry.score < current.back().score) return false;
     current.back() = entry;
     std::stable_sort(current.begin(), current.end(),

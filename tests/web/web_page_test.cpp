@@ -116,7 +116,7 @@ Twin RunTwin(const std::vector<Step>& steps, bool mouse, const std::map<std::str
   Coaching coaching;
   try {
     const RunSettings settings = StartUp(console);
-    GameCycle(console, settings, coaching);
+    GameCycle({.console = console, .settings = settings, .coaching = &coaching});
   } catch (const ScriptExhausted&) {
   }
   for (int row = 1; row <= 25; ++row)
