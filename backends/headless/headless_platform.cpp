@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "devices/key_translation.hpp"
 #include "platform/code_page.hpp"
 
 namespace tally {
@@ -54,6 +55,15 @@ HeadlessPlatform& HeadlessPlatform::Keys(const std::string& text) {
 HeadlessPlatform& HeadlessPlatform::ExtendedKey(std::uint8_t scan_code) {
   ScriptItem item;
   item.bytes = {0, scan_code};
+  script_.push_back(item);
+  return *this;
+}
+
+HeadlessPlatform& HeadlessPlatform::PageKey(std::string_view key, unsigned modifiers) {
+  const KeyMeaning meaning = MeaningOfBrowserKey({key, modifiers});
+  if (meaning.kind != KeyMeaning::Kind::kKey) return *this;
+  ScriptItem item;
+  item.bytes.assign(meaning.bytes.begin(), meaning.bytes.end());
   script_.push_back(item);
   return *this;
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "devices/mouse_queue.hpp"
@@ -78,6 +79,10 @@ class HeadlessPlatform final : public ScreenDevice,
   HeadlessPlatform& Key(char c);
   HeadlessPlatform& Keys(const std::string& text);
   HeadlessPlatform& ExtendedKey(std::uint8_t scan_code);
+  // A key as a browser reports it (its KeyboardEvent key value and the
+  // BrowserKey modifiers), taken as the web page takes it: a key the game
+  // does not take never reaches it.
+  HeadlessPlatform& PageKey(std::string_view key, unsigned modifiers = 0);
   HeadlessPlatform& MoveTo(int column, int row);
   HeadlessPlatform& Press(int buttons = 1);
   HeadlessPlatform& Release();
