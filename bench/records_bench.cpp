@@ -28,6 +28,7 @@
 #include "records/records_command.hpp"
 #include "strategy/points.hpp"
 #include "strategy/value_file.hpp"
+#include "backends/posix/process_values.hpp"
 
 namespace {
 
@@ -41,19 +42,12 @@ double PeakRssMegabytes() {
 tally::GameRecord Game(std::uint64_t n) {
   tally::GameRecord record;
   record.time = "2027-01-02T17:33:06Z";
-  const bool english = n % 3 == 0;
-  record.table = english ? "english" : "american";
+  record.table = n % 3 == 0 ? "english" : "american";
   record.deal = n * 7919;
   record.cards = tally::CardsOfDeal(record.deal);
   record.positions.resize(n % 17 == 0 ? 11 : 25);
   std::iota(record.positions.begin(), record.positions.end(), 1);
-  if (record.Finished()) {
-    std::array<tally::Card, 26> table{};
-    for (std::size_t i = 0; i < 25; ++i) table[static_cast<std::size_t>(record.positions[i])] = record.cards[i];
-    record.total = tally::ScoreTable(table, tally::PointsOfSystem(english ? tally::ScoringSystem::kEnglish
-                                                                           : tally::ScoringSystem::kAmerican))
-                       .total;
-  }
+  record.total = tally::ScoreOfRecord(record);
   record.entered = n % 5 == 0;
   if (n % 4 == 0) record.expert = static_cast<int>(60 + (n * 13) % 120);
   return record;
@@ -97,7 +91,7 @@ void InChild(benchmark::State& state, const std::function<int()>& work) {
 
 void WholeReview(benchmark::State& state) {
   std::string why;
-  const auto model = tally::strategy::LoadStoredValues(tally::strategy::AmericanPoints(), &why);
+  const auto model = tally::strategy::LoadStoredValues(tally::ProcessValues().Disk(), tally::strategy::AmericanPoints(), &why);
   if (!model) {
     state.SkipWithError(("no stored values: " + why).c_str());
     return;

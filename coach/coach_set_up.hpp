@@ -1,5 +1,5 @@
 // The coach that `tmosaics --coach` asks for, made from the stored values of
-// the two points tables: never learned on the spot.
+// every points system the game offers: never learned on the spot.
 #pragma once
 
 #include <functional>
@@ -7,14 +7,16 @@
 #include <optional>
 #include <string>
 
+#include "cards/points_systems.hpp"
 #include "coach/expert_coach.hpp"
 #include "strategy/points.hpp"
+#include "strategy/value_file.hpp"
 #include "strategy/value_model.hpp"
 
 namespace tally::coach {
 
 struct CoachSetUp {
-  std::unique_ptr<ExpertCoach> coach;  // null when neither table has values
+  std::unique_ptr<ExpertCoach> coach;  // null when no system has values
   std::string note;     // for the title screen
   std::string message;  // for the error output before the game starts; empty when all is well
 };
@@ -22,10 +24,13 @@ struct CoachSetUp {
 // Where the values come from: the values for the points, or nothing and why.
 using ValuesLoader = std::function<std::optional<strategy::ValueModel>(const strategy::PointsTable&, std::string*)>;
 
-// The stored values of the engine; with TMOSAICS_COACH_VALUES set, the
-// files american.tmv and english.tmv of the directory it names instead.
-std::optional<strategy::ValueModel> CoachValues(const strategy::PointsTable& points, std::string* why_not);
+// The stored values of the engine on `disk`; with TMOSAICS_COACH_VALUES set
+// in the disk's environment, the files american.tmv and english.tmv of the
+// directory it names instead. Never learns.
+ValuesLoader CoachValues(strategy::ValuesDisk disk);
 
-CoachSetUp SetUpCoach(const ExpertCoachSettings& settings = {}, const ValuesLoader& load = CoachValues);
+// The coach of every system of `systems` whose points have values.
+CoachSetUp SetUpCoach(const ExpertCoachSettings& settings, const ValuesLoader& load,
+                      const PointsSystems& systems = BuiltInPointsSystems());
 
 }  // namespace tally::coach

@@ -12,32 +12,44 @@
 
 namespace tally {
 
-void GameCycle(Console& console, const RunSettings& settings, Coaching& coaching) {
+namespace {
+
+// The parts a caller left out, for as long as the call runs.
+struct OwnParts {
+  Coaching coaching;
   Game game;
-  GameCycle(console, settings, coaching, game);
-}
-
-void GameCycle(Console& console, const RunSettings& settings, Coaching& coaching, Game& game) {
   GameRecording recording;
-  GameCycle(console, settings, coaching, game, recording);
-}
-
-void GameCycle(Console& console, const RunSettings& settings, Coaching& coaching, Game& game,
-               GameRecording& recording) {
   std::string player_name;
-  while (GamePass(console, settings, coaching, player_name, game, recording) == PlayAgainAnswer::kAgain) {
+};
+
+CycleParts Completed(const CycleParts& given, OwnParts& own) {
+  CycleParts parts = given;
+  if (parts.coaching == nullptr) parts.coaching = &own.coaching;
+  if (parts.game == nullptr) parts.game = &own.game;
+  if (parts.recording == nullptr) parts.recording = &own.recording;
+  if (parts.player_name == nullptr) parts.player_name = &own.player_name;
+  return parts;
+}
+
+}  // namespace
+
+void GameCycle(const CycleParts& given) {
+  OwnParts own;
+  const CycleParts parts = Completed(given, own);
+  while (GamePass(parts) == PlayAgainAnswer::kAgain) {
   }
-  ShutDown(console, settings);
+  ShutDown(parts.console, parts.settings);
 }
 
-PlayAgainAnswer GamePass(Console& console, const RunSettings& settings, Coaching& coaching,
-                         std::string& player_name, Game& game) {
-  GameRecording recording;
-  return GamePass(console, settings, coaching, player_name, game, recording);
-}
-
-PlayAgainAnswer GamePass(Console& console, const RunSettings& settings, Coaching& coaching,
-                         std::string& player_name, Game& game, GameRecording& recording) {
+PlayAgainAnswer GamePass(const CycleParts& given) {
+  OwnParts own;
+  const CycleParts parts = Completed(given, own);
+  Console& console = parts.console;
+  const RunSettings& settings = parts.settings;
+  Coaching& coaching = *parts.coaching;
+  Game& game = *parts.game;
+  GameRecording& recording = *parts.recording;
+  std::string& player_name = *parts.player_name;
   const ColourSchemeRecord& colours = settings.colours;
   for (;;) {
     console.SelectTextMode();
@@ -45,12 +57,12 @@ PlayAgainAnswer GamePass(Console& console, const RunSettings& settings, Coaching
     console.ClearScreen();
     DrawTitleScreen(console, colours);
     coaching.ShowNote(console, colours);
-    const MenuChoice choice = TitleMenu(console, settings);
-    if (choice == MenuChoice::kInstructions) {
+    const PointsSystem* system = TitleMenu(console, settings);
+    if (system == nullptr) {
       ShowInstructions(console, colours);
       continue;
     }
-    game = NewGame(choice == MenuChoice::kEnglish ? ScoringSystem::kEnglish : ScoringSystem::kAmerican);
+    game = NewGame(*system);
     // The deal's number: the first game's is the clock seed start-up used,
     // each later one is seeded with a number of its own.
     const int number_in_run = ++recording.games;
@@ -69,7 +81,7 @@ PlayAgainAnswer GamePass(Console& console, const RunSettings& settings, Coaching
       terms.may_enter = !coaching.HintsUsed() && !chosen;
       if (chosen) terms.refusal = kChosenDealRefusal;
       terms.free_warning_row = [&] { coaching.ClearCoachRow(console, colours); };
-      record.entered = HighScoreStep(console, colours, total, game.system, player_name, terms);
+      record.entered = HighScoreStep(console, colours, total, *game.system, *settings.points_systems, player_name, terms);
       record.total = total;
       record.expert = coaching.ExpertTotalShown();
     }

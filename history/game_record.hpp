@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "cards/deck.hpp"
-#include "cards/points_table.hpp"
 #include "deals/deal_number.hpp"
 
 namespace tally {
@@ -22,7 +21,7 @@ inline constexpr int kRecordVersion = 2;
 struct GameRecord {
   int version = kRecordVersion;  // the format of the line it was read from, or the one it will be written in
   std::string time;            // when the game ended, "2027-01-02T17:33:06Z" (UTC)
-  std::string table;           // the points table: "american" or "english"
+  std::string table;           // the id of its points system ("american")
   DealNumber deal = 0;
   bool daily = false;          // the deal of the day, chosen with --deal daily
   bool chosen = false;         // a deal the player chose (--deal), daily or not
@@ -36,17 +35,5 @@ struct GameRecord {
   bool Finished() const { return positions.size() == 25; }
   bool operator==(const GameRecord&) const = default;
 };
-
-// The points table as the record names it.
-inline std::string RecordTableOf(ScoringSystem system) {
-  return system == ScoringSystem::kEnglish ? "english" : "american";
-}
-
-// The points table a record names; nothing for one the game does not know.
-inline std::optional<ScoringSystem> SystemOfRecordTable(std::string_view table) {
-  if (table == "american") return ScoringSystem::kAmerican;
-  if (table == "english") return ScoringSystem::kEnglish;
-  return std::nullopt;
-}
 
 }  // namespace tally

@@ -107,9 +107,9 @@ bool ReadScore(const FieldValue& value, const char* name, std::optional<int>& ou
 }
 
 // The record as far as its cards bear it out; nothing, and why, otherwise.
-std::optional<GameRecord> Believed(GameRecord record, std::string& why) {
-  const std::optional<ScoringSystem> system = SystemOfRecordTable(record.table);
-  if (!system) {
+std::optional<GameRecord> Believed(GameRecord record, std::string& why, const PointsSystems& systems) {
+  const PointsSystem* system = systems.WithId(record.table);
+  if (system == nullptr) {
     why = "the points table \"" + InertText(record.table) + "\" is not one the game knows";
     return std::nullopt;
   }
@@ -118,7 +118,7 @@ std::optional<GameRecord> Believed(GameRecord record, std::string& why) {
     return std::nullopt;
   }
   if (record.Finished()) {
-    const int scored = *ScoreOfRecord(record);
+    const int scored = *ScoreOfRecord(record, systems);
     if (*record.total != scored) {
       why = "the total " + std::to_string(*record.total) + " is not what its cards score (" + std::to_string(scored) +
             ")";
@@ -128,7 +128,7 @@ std::optional<GameRecord> Believed(GameRecord record, std::string& why) {
   // The expert's total is a table's score too: ten lines, each worth no
   // less than the least and no more than the most the points table gives.
   if (record.expert) {
-    if (!WithinTableScores(*system, *record.expert)) {
+    if (!WithinTableScores(system->points, *record.expert)) {
       why = "the expert's total " + std::to_string(*record.expert) + " is more or less than a table scores";
       return std::nullopt;
     }
@@ -138,7 +138,7 @@ std::optional<GameRecord> Believed(GameRecord record, std::string& why) {
 
 }  // namespace
 
-std::optional<GameRecord> ParseRecordLine(std::string_view line, std::string& why) {
+std::optional<GameRecord> ParseRecordLine(std::string_view line, std::string& why, const PointsSystems& systems) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   RecordFields fields;
@@ -223,11 +223,10 @@ std::optional<GameRecord> ParseRecordLine(std::string_view line, std::string& wh
     why = "a finished game without its total";
     return std::nullopt;
   }
-  return Believed(std::move(record), why);
+  return Believed(std::move(record), why, systems);
 }
 
-bool WithinTableScores(ScoringSystem system, int total) {
-  const PointsTable points = PointsOfSystem(system);
+bool WithinTableScores(const PointsTable& points, int total) {
   int least = points[1], most = points[1];
   for (int category = 1; category <= 10; ++category) {
     least = std::min(least, points[category]);
@@ -236,12 +235,12 @@ bool WithinTableScores(ScoringSystem system, int total) {
   return total >= 10 * least && total <= 10 * most;
 }
 
-std::optional<int> ScoreOfRecord(const GameRecord& record) {
-  const std::optional<ScoringSystem> system = SystemOfRecordTable(record.table);
-  if (!system || !record.Finished()) return std::nullopt;
+std::optional<int> ScoreOfRecord(const GameRecord& record, const PointsSystems& systems) {
+  const PointsSystem* system = systems.WithId(record.table);
+  if (system == nullptr || !record.Finished()) return std::nullopt;
   std::array<Card, 26> table{};
   for (std::size_t i = 0; i < 25; ++i) table[static_cast<std::size_t>(record.positions[i])] = record.cards[i];
-  return ScoreTable(table, PointsOfSystem(*system)).total;
+  return ScoreTable(table, system->points).total;
 }
 
 }  // namespace tally

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cards/points_systems.hpp"
 #include "history/game_record.hpp"
 
 namespace tally {
@@ -24,16 +25,18 @@ std::string RecordLine(const GameRecord& record);
 // points table the game does not know, a finished game whose total is not
 // what its cards score on their positions (or that has none), an abandoned
 // game with a total, or an expert's total beyond what any table scores.
-// A record is believed only as far as its cards score.
-std::optional<GameRecord> ParseRecordLine(std::string_view line, std::string& why);
+// A record is believed only as far as its cards score. The points tables
+// are those of `systems`, looked up by the record's table.
+std::optional<GameRecord> ParseRecordLine(std::string_view line, std::string& why,
+                                          const PointsSystems& systems = BuiltInPointsSystems());
 
 // What the cards of a finished game score on their positions under its
 // points table: the game's own scoring. Nothing for a game not finished or
 // a points table the game does not know.
-std::optional<int> ScoreOfRecord(const GameRecord& record);
+std::optional<int> ScoreOfRecord(const GameRecord& record, const PointsSystems& systems = BuiltInPointsSystems());
 
 // Whether a table could score `total` under the points table: ten lines,
 // each worth no less than the least and no more than the most it gives.
-bool WithinTableScores(ScoringSystem system, int total);
+bool WithinTableScores(const PointsTable& points, int total);
 
 }  // namespace tally

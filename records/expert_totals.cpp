@@ -11,7 +11,7 @@ std::string ExpertTotalLine(const std::string& table, DealNumber deal, int total
          ",\"deal\":" + std::to_string(deal) + ",\"expert\":" + std::to_string(total) + "}\n";
 }
 
-HistoryTally ExpertTotals::Read(ByteSource& bytes) {
+HistoryTally ExpertTotals::Read(ByteSource& bytes, const PointsSystems& systems) {
   HistoryTally tally;
   ReadHistoryLines(bytes, [&](int number, std::string_view text, bool cut) {
     const nlohmann::json line = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
@@ -21,9 +21,10 @@ HistoryTally ExpertTotals::Read(ByteSource& bytes) {
     // Only a total that a table of a points table the game knows can score.
     std::string why = cut ? "cut short" : "not a line of expert totals";
     if (good) {
-      const std::optional<ScoringSystem> system = SystemOfRecordTable(line["table"].get_ref<const std::string&>());
+      const PointsSystem* system = systems.WithId(line["table"].get_ref<const std::string&>());
       const std::int64_t total = line["expert"].get<std::int64_t>();
-      good = system && total >= INT32_MIN && total <= INT32_MAX && WithinTableScores(*system, static_cast<int>(total));
+      good = system != nullptr && total >= INT32_MIN && total <= INT32_MAX &&
+             WithinTableScores(system->points, static_cast<int>(total));
       if (!good) why = "no total of a points table the game knows";
     }
     if (!good) {

@@ -10,10 +10,10 @@ namespace tally::records {
 
 namespace {
 
-int TableRank(const std::string& table) {
-  if (table == "american") return 0;
-  if (table == "english") return 1;
-  return 2;
+// A system's place in the registry; after them all for another table.
+std::size_t TableRank(const PointsSystems& systems, const std::string& table) {
+  const PointsSystem* system = systems.WithId(table);
+  return system != nullptr ? static_cast<std::size_t>(system - systems.All().data()) : systems.All().size();
 }
 
 std::string Fixed(double value, int decimals) {
@@ -47,8 +47,8 @@ double TableStatistics::LastMean() const {
 
 const std::vector<TableStatistics>& HistoryStatistics::Tables() const {
   if (!ordered_) {
-    std::stable_sort(tables_.begin(), tables_.end(), [](const TableStatistics& a, const TableStatistics& b) {
-      return TableRank(a.table) < TableRank(b.table);
+    std::stable_sort(tables_.begin(), tables_.end(), [this](const TableStatistics& a, const TableStatistics& b) {
+      return TableRank(*systems_, a.table) < TableRank(*systems_, b.table);
     });
     index_.clear();
     for (std::size_t i = 0; i < tables_.size(); ++i) index_.emplace(tables_[i].table, i);
@@ -62,7 +62,7 @@ void HistoryStatistics::Add(const GameRecord& record, std::optional<int> expert)
   if (fresh) {
     tables_.emplace_back();
     tables_.back().table = record.table;
-    ordered_ = ordered_ && (tables_.size() == 1 || TableRank(tables_[tables_.size() - 2].table) <= TableRank(record.table));
+    ordered_ = ordered_ && (tables_.size() == 1 || TableRank(*systems_, tables_[tables_.size() - 2].table) <= TableRank(*systems_, record.table));
   }
   TableStatistics& table = tables_[found->second];
   ++table.played;
@@ -97,7 +97,7 @@ void WriteStatistics(std::ostream& out, const HistoryStatistics& statistics) {
     };
     if (!first) text += "\n";
     first = false;
-    text += TableTitle(table.table) + " points\n";
+    text += TableTitle(table.table, statistics.Systems()) + " points\n";
     row("Games played:", std::to_string(table.played));
     row("Finished:", std::to_string(table.finished));
     if (table.finished > 0) {

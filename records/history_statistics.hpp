@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cards/points_systems.hpp"
 #include "history/game_record.hpp"
 
 namespace tally::records {
@@ -38,13 +39,18 @@ struct TableStatistics {
 
 class HistoryStatistics {
  public:
+  // `systems` names the tables and orders them.
+  explicit HistoryStatistics(const PointsSystems& systems = BuiltInPointsSystems()) : systems_(&systems) {}
   // `expert`: the expert's total on the record's deal when known (the
   // record's own, or one worked out later).
   void Add(const GameRecord& record, std::optional<int> expert);
-  // American first, then English, then any other table in the order seen.
+  // The systems' tables in the registry's order (American, English), then
+  // any other table in the order seen.
   const std::vector<TableStatistics>& Tables() const;
+  const PointsSystems& Systems() const { return *systems_; }
 
  private:
+  const PointsSystems* systems_;
   // In the order seen until they are asked for, then in their order; each
   // found by its name, so that many tables cost no more than many games.
   mutable std::vector<TableStatistics> tables_;

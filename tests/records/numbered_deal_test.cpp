@@ -13,6 +13,7 @@
 #include "apps/tmosaics-sim/sim_command.hpp"
 #include "strategy/value_file.hpp"
 #include "records/stored_values.hpp"
+#include "support/values_disk.hpp"
 
 namespace tally::records {
 namespace {
@@ -24,7 +25,11 @@ struct SimRun {
 
 SimRun Sim(const std::vector<std::string>& args) {
   std::ostringstream out, err;
-  const int status = strategy::RunSimulator(args, out, err, false);
+  const int status = strategy::RunSimulator(args, out, err, [] {
+    strategy::SimSurroundings with;
+    with.values = TestValuesDisk();
+    return with;
+  }());
   return {status, out.str(), err.str()};
 }
 
@@ -50,8 +55,8 @@ TEST(NumberedDeal, TheSimulatorDealsTheCardsAndPlaysThemAsTheCoachDoes) {
     record.cards = cards;
     EXPECT_EQ(result["total"], ReviewGame(record, AmericanValues(), settings).expert_total);
 
-    coach::ExpertCoach coach(AmericanValues(), std::nullopt, settings);
-    coach.NewGame(ScoringSystem::kAmerican);
+    coach::ExpertCoach coach({AmericanValues()}, settings);
+    coach.NewGame(*BuiltInPointsSystems().WithId("american"));
     TableArray table{};
     for (std::size_t i = 0; i < 25; ++i) {
       coach.NewCard(table, cards[i]);
