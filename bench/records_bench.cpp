@@ -6,7 +6,8 @@
 // resident size under 50 MB, as does `--stats` over 40,000 points tables'
 // names. The long runs are made in a child process of their own, whose peak
 // resident size is the counter `peak_rss_mb` (the child's getrusage, through
-// wait4): what the command needs, the stored values of a review included.
+// wait4): what the command needs, the stored values of a review included;
+// `cpu_s` is its processor time, which a busy machine does not lengthen.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,6 +23,7 @@
 
 #include "backends/posix/history_file.hpp"
 #include "cards/table_scoring.hpp"
+#include "coach/coach_set_up.hpp"
 #include "history/record_line.hpp"
 #include "records/game_review.hpp"
 #include "records/history_statistics.hpp"
@@ -85,6 +87,8 @@ void InChild(benchmark::State& state, const std::function<int()>& work) {
     ::wait4(child, &status, 0, &usage);
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["cpu_s"] = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the command failed");
   }
 }
@@ -144,6 +148,8 @@ void ReviewOfTheGameAMillionBack(benchmark::State& state) {
     tally::HistoryFile history(path, "history.jsonl");
     tally::records::RecordsSources sources;
     sources.history = &history;
+    const tally::ProcessValues values;
+    sources.values = tally::coach::CoachValues(values.Disk());
     Discard nowhere;
     std::ostream out(&nowhere), err(&nowhere);
     return tally::records::RunReview(1'000'000, false, sources, out, err);

@@ -16,12 +16,18 @@ std::string CardLabel(Card card) {
 
 std::optional<Card> CardOfLabel(std::string_view label) {
   if (label.size() < 2 || label.size() > 3) return std::nullopt;
-  const std::string_view rank = label.substr(0, label.size() - 1);
-  for (int suit = 0; suit < 4; ++suit) {
-    if (label.back() != kSuits[suit]) continue;
-    for (int r = 2; r <= 14; ++r)
-      if (rank == kRanks[r]) return suit * 13 + (r - 1);
+  int rank = 0;
+  if (label.size() == 3) {
+    if (label[0] == '1' && label[1] == '0') rank = 10;
+  } else if (label[0] >= '2' && label[0] <= '9') {
+    rank = label[0] - '0';
+  } else {
+    for (int r = 11; r <= 14; ++r)
+      if (label[0] == kRanks[r][0]) rank = r;
   }
+  if (rank == 0) return std::nullopt;
+  for (int suit = 0; suit < 4; ++suit)
+    if (label.back() == kSuits[suit]) return suit * 13 + (rank - 1);
   return std::nullopt;
 }
 

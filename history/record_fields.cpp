@@ -218,10 +218,10 @@ class WrittenForm {
     list.list = true;
     if (!Literal("[")) return false;
     if (Literal("]")) return true;
+    FieldValue beyond;  // an element past those a list keeps
     for (;;) {
-      FieldValue element;
+      FieldValue& element = list.count < list.elements.size() ? list.elements[list.count] : beyond;
       if (!(texts ? Text(element, nullptr) : Integer(element))) return false;
-      if (list.count < list.elements.size()) list.elements[list.count] = element;
       ++list.count;
       if (Literal("]")) return true;
       if (!Literal(",")) return false;
