@@ -11,7 +11,7 @@ namespace tally {
 
 HeadlessPlatform::HeadlessPlatform() = default;
 
-Platform HeadlessPlatform::Devices() { return PlatformOf(*this, this); }
+Platform HeadlessPlatform::Devices() { return PlatformOf(*this, screen_, this); }
 
 void HeadlessPlatform::SetLocalTime(LocalDate date, double seconds_since_midnight) {
   date_ = date;
