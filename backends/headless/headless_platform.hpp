@@ -59,8 +59,6 @@ class HeadlessPlatform final : public KeyboardDevice,
                                public MachineDevice,
                                public FileDevice {
  public:
-  static constexpr int kRows = ScreenModel::kRows;
-  static constexpr int kColumns = ScreenModel::kColumns;
   // The cells before anything is drawn: blanks in grey on black.
   static constexpr CellWord kBlank = 0x0720;
 

@@ -30,8 +30,6 @@ class WebPlatform final : public KeyboardDevice,
                           public ClockDevice,
                           public MachineDevice {
  public:
-  static constexpr int kRows = ScreenModel::kRows;
-  static constexpr int kColumns = ScreenModel::kColumns;
   // The cells before the game has drawn: the page shows a plain page of its
   // own whenever the cells hold this again (the boss switch).
   static constexpr CellWord kStartupCell = 0x0700;
