@@ -60,13 +60,20 @@ void SayScoreFileRefused(Console& console, const ColourSchemeRecord& colours, co
 // that table is not saved. A save that fails (a full disk, a read-only one,
 // a file too large ...) takes the drive warning like a drive that is not
 // ready: a key tries again, Esc goes on with the entry listed but unsaved.
+// The files the score files are kept in; without any the game cannot go on.
+FileDevice& ScoreFiles(Console& console, const std::string& file_name) {
+  FileDevice* files = console.Devices().files;
+  if (files == nullptr) throw FatalError(file_name + ": no file system");
+  return *files;
+}
+
 bool SaveWhenReady(Console& console, const ColourSchemeRecord& colours, const EntryTerms& terms,
                    const std::string& file_name, HighScoreTable& table, const std::string& name,
                    const std::string& date, int total) {
   bool entered = false;
   for (;;) {
     if (ConfirmDriveReady(console, colours, terms) == SaveDecision::kDoNotSave) return false;
-    const bool saved = SaveHighScores(console, file_name, table, [&](HighScoreTable& current) {
+    const bool saved = SaveHighScores(ScoreFiles(console, file_name), file_name, table, [&](HighScoreTable& current) {
       if (total < current.back().score) return false;
       InsertHighScore(current, name, date, total);
       entered = true;
@@ -83,7 +90,7 @@ bool SaveWhenReady(Console& console, const ColourSchemeRecord& colours, const En
 bool EnterAndList(Console& console, const ColourSchemeRecord& colours, int total, const std::string& file_name,
                   std::string& player_name, const EntryTerms& terms) {
   bool entered = false;
-  HighScoreTable table = LoadHighScores(console, file_name);
+  HighScoreTable table = LoadHighScores(ScoreFiles(console, file_name), file_name);
   if (!terms.may_enter) {
     RefuseEntry(console, colours, terms.refusal, false);
   } else if (total < table.back().score) {
@@ -147,7 +154,8 @@ void SortHighScores(HighScoreTable& table) {
 
 SaveDecision ConfirmDriveReady(Console& console, const ColourSchemeRecord& colours, const EntryTerms& terms) {
   for (;;) {
-    if (ProbeDrive(console, "")) return SaveDecision::kSave;
+    FileDevice* files = console.Devices().files;
+    if (files != nullptr && ProbeDrive(*files, "")) return SaveDecision::kSave;
     if (!DriveWarningSaysRetry(console, colours, terms)) return SaveDecision::kDoNotSave;
   }
 }

@@ -52,14 +52,14 @@ class ScoreFileRefused : public FatalError {
 // the disk not ready); one whose records are damaged, or something that is
 // no regular file in its place, is refused (ScoreFileRefused naming the file
 // and the failure).
-HighScoreTable LoadHighScores(Console& console, const std::string& file_name);
+HighScoreTable LoadHighScores(FileDevice& files, const std::string& file_name);
 // Reads the file afresh under a lock, so that games saving at the same time
 // keep each other's entries, lets `update` change that table (false: nothing
 // to change), and replaces the file with the result, read-only plus archive.
 // True when saved: `table` is then what the file holds. False when the disk
 // failed (full, read-only, not writable ...): the file and `table` stay as
 // they were. A damaged file is refused (ScoreFileRefused) and never overwritten.
-bool SaveHighScores(Console& console, const std::string& file_name, HighScoreTable& table,
+bool SaveHighScores(FileDevice& files, const std::string& file_name, HighScoreTable& table,
                     const std::function<bool(HighScoreTable&)>& update);
 
 // What a score file's bytes hold. On failure `failure` says what is wrong and
