@@ -159,7 +159,7 @@ void CoachedGame(benchmark::State& state) {
     const tally::RunSettings settings = tally::StartUp(console);
     console.SeedRandomWith(seed++);
     try {
-      tally::GameCycle(console, settings, coaching, timed.game);
+      tally::GameCycle({.console = console, .settings = settings, .coaching = &coaching, .game = &timed.game});
     } catch (const tally::ProgramEnd&) {
     }
     run = std::max(run, timed.longest_run);

@@ -56,3 +56,13 @@ if command -v clang++ >/dev/null 2>&1; then
 else
   echo "== no clang++: the fuzz targets are not built"
 fi
+
+# Last, as it installs the game on this machine for a moment: the Debian
+# package, built, installed, checked as a player meets it, and purged.
+if [ "$(id -u)" -eq 0 ]; then
+  echo "== the Debian package: built, installed, checked and purged"
+  PACKAGE_JOBS="$jobs" bash "$top/scripts/package.sh"
+  bash "$top/tests/package/install_test.sh" "$top"/build-package/tally-mosaics_*.deb
+else
+  echo "== the Debian package's install test: skipped, it installs the package and needs root"
+fi

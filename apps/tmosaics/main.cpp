@@ -126,8 +126,7 @@ int main(int argc, char** argv) {
     terminal.Open();
     tally::Console console(terminal.Devices(&files));
     const tally::RunSettings settings = tally::StartUp(console);
-    tally::Game game;
-    tally::GameCycle(console, settings, coaching, game, recording);
+    tally::GameCycle({.console = console, .settings = settings, .coaching = &coaching, .recording = &recording});
   } catch (const tally::ProgramEnd& end) {
     status = end.status;
   } catch (const std::exception& error) {

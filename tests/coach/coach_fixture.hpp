@@ -74,7 +74,7 @@ class CoachedGame : public FlowGame {
   // the script ran out first.
   bool RunCycle() {
     try {
-      GameCycle(console, settings, coaching, game);
+      GameCycle({.console = console, .settings = settings, .coaching = &coaching, .game = &game});
     } catch (const ProgramEnd&) {
       return true;
     } catch (const ScriptExhausted&) {
