@@ -93,18 +93,18 @@ void WaitKeyOrClick(Console& console, std::string& key, int& column, int& row) {
   HidePointer(console);
 }
 
-void WaitForMessageLineAnswer(Console& console, int first, int last, int x, int y, int cursor_column, std::string& key,
-                              int& column) {
+MessageLineAnswer WaitForMessageLineAnswer(Console& console, const AnswerStrip& strip) {
+  MessageLineAnswer answer;
   if (console.MousePresent()) {
-    ConfinePointer(console, 25, first, 25, last);
-    PlacePointer(console, x, y);
+    ConfinePointer(console, 25, strip.first_column, 25, strip.last_column);
+    PlacePointer(console, strip.pointer_x, strip.pointer_y);
     int row = 0;
-    WaitKeyOrClick(console, key, column, row);
-    return;
+    WaitKeyOrClick(console, answer.key, answer.column, row);
+    return answer;
   }
-  console.PlaceCursor(25, cursor_column, 1);
-  key.assign(1, UpperCaseKey(console.WaitKey()));
-  column = 0;
+  console.PlaceCursor(25, strip.cursor_column, 1);
+  answer.key.assign(1, UpperCaseKey(console.WaitKey()));
+  return answer;
 }
 
 }  // namespace tally

@@ -96,10 +96,10 @@ MenuChoice TitleMenu(Console& console, const RunSettings& settings) {
   constexpr int kEnglishColumn = 64;
   for (;;) {
     ShowMessageText(console, colours, "Instructions, American play, or English play (I/A/E)?", colours.NormalAttribute);
-    std::string key;
-    int column = 0;
     if (settings.mouse) SetTextPointer(console, -2, -2);
-    WaitForMessageLineAnswer(console, kInstructionsColumn, kEnglishColumn, 64, 25, 68, key, column);
+    const auto [key, column] = WaitForMessageLineAnswer(
+        console, {.first_column = kInstructionsColumn, .last_column = kEnglishColumn, .pointer_x = 64, .pointer_y = 25,
+                  .cursor_column = 68});
     if (key == "A" || column == kAmericanColumn) return MenuChoice::kAmerican;
     if (key == "E" || column == kEnglishColumn) return MenuChoice::kEnglish;
     if (key == "I" || column == kInstructionsColumn) return MenuChoice::kInstructions;
@@ -121,9 +121,10 @@ void ShowInstructions(Console& console, const ColourSchemeRecord& colours) {
   }
 
   ShowMessageText(console, colours, "Press any key ...", colours.NormalAttribute);
-  std::string key;
-  int column = 0;
-  WaitForMessageLineAnswer(console, 32, 48, 25, 48, 50, key, column);
+  const std::string key =
+      WaitForMessageLineAnswer(
+          console, {.first_column = 32, .last_column = 48, .pointer_x = 25, .pointer_y = 48, .cursor_column = 50})
+          .key;
   // Any key leaves the page: an extended key is taken whole, so that its
   // scan code cannot answer the next question.
   if (key == std::string(1, '\0')) console.WaitKey();

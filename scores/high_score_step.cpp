@@ -24,10 +24,9 @@ void RefuseEntry(Console& console, const ColourSchemeRecord& colours, const std:
   console.PauseOrKey(2);
   ShowMessageText(console, colours, "Press any key to see the high scores.", colours.NormalAttribute);
   // With a mouse the pointer is clamped to the left end of the strip.
-  std::string key;
-  int column = 0;
-  WaitForMessageLineAnswer(console, 22, 58, 48, 25, 60, key, column);
-  if (key == std::string(1, '\0')) console.WaitKey();  // an extended key is taken whole
+  const MessageLineAnswer answer = WaitForMessageLineAnswer(
+      console, {.first_column = 22, .last_column = 58, .pointer_x = 48, .pointer_y = 25, .cursor_column = 60});
+  if (answer.key == std::string(1, '\0')) console.WaitKey();  // an extended key is taken whole
 }
 
 // A score file the game will not use: the message line names it and says
@@ -47,11 +46,13 @@ void SayScoreFileRefused(Console& console, const ColourSchemeRecord& colours, co
   ShowMessageText(console, colours, text, colours.NormalAttribute);
   const int first = CentringColumn(text.size());
   const int last = first + static_cast<int>(text.size()) - 1;
-  std::string key;
-  int column = 0;
-  WaitForMessageLineAnswer(console, first, last, 8 * (first - 1), 8 * (kMessageLine - 1),
-                           last < 80 ? last + 1 : 80, key, column);
-  if (key == std::string(1, '\0')) console.WaitKey();  // an extended key is taken whole
+  const MessageLineAnswer answer =
+      WaitForMessageLineAnswer(console, {.first_column = first,
+                                         .last_column = last,
+                                         .pointer_x = 8 * (first - 1),
+                                         .pointer_y = 8 * (kMessageLine - 1),
+                                         .cursor_column = last < 80 ? last + 1 : 80});
+  if (answer.key == std::string(1, '\0')) console.WaitKey();  // an extended key is taken whole
 }
 
 // The save, once the drive is ready. The file is read again under its lock
