@@ -11,16 +11,16 @@ namespace tally {
 
 // Console::ResetMouse finds out whether a mouse is there; without one every
 // operation here does nothing.
-void ShowPointer(Console& console);
-void HidePointer(Console& console);
-void ReadMouse(Console& console, int& x, int& y, int& buttons);
-void PlacePointer(Console& console, int x, int y);  // driver coordinates
-void ConfinePointer(Console& console, int top, int left, int bottom, int right);  // text rows and columns
+void ShowPointer(KeyInput& console);
+void HidePointer(KeyInput& console);
+void ReadMouse(KeyInput& console, int& x, int& y, int& buttons);
+void PlacePointer(KeyInput& console, int x, int y);  // driver coordinates
+void ConfinePointer(KeyInput& console, int top, int left, int bottom, int right);  // text rows and columns
 // -1 keeps the cell's colour, -2 inverts it, 0..15 shows that colour.
-void SetTextPointer(Console& console, int foreground, int background);
+void SetTextPointer(KeyInput& console, int foreground, int background);
 // The key upper-cased ("" after a click alone) and, after a click, the text
 // column and row under the pointer (0 and 0 after a key alone).
-void WaitKeyOrClick(Console& console, std::string& key, int& column, int& row);
+void WaitKeyOrClick(KeyInput& console, std::string& key, int& column, int& row);
 
 // Where a question on the message line (row 25) takes its answer.
 struct AnswerStrip {

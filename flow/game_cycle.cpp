@@ -102,7 +102,7 @@ PlayAgainAnswer PlayAgainPrompt(Console& console, const ColourSchemeRecord& colo
   }
 }
 
-void ShutDown(Console& console, const RunSettings& settings) {
+void ShutDown(TextScreen& console, const RunSettings& settings) {
   console.SetColours(7, 0);
   RestoreRectangle(console, 1, 1, 25, 80, settings.startup_image.data());
   throw ProgramEnd{0};

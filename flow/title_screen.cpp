@@ -72,7 +72,7 @@ constexpr int kSingleAcrossDoubleDown = 4;
 
 }  // namespace
 
-void DrawTitleScreen(Console& console, const ColourSchemeRecord& colours) {
+void DrawTitleScreen(TextScreen& console, const ColourSchemeRecord& colours) {
   int row = 1;
   for (const char* line : kLogo) ShowCentred(console, row++, Cp437(line), colours.HighlightAttribute);
 

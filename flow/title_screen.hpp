@@ -7,7 +7,7 @@ namespace tally {
 
 enum class MenuChoice { kInstructions, kAmerican, kEnglish };
 
-void DrawTitleScreen(Console& console, const ColourSchemeRecord& colours);
+void DrawTitleScreen(TextScreen& console, const ColourSchemeRecord& colours);
 MenuChoice TitleMenu(Console& console, const RunSettings& settings);
 void ShowInstructions(Console& console, const ColourSchemeRecord& colours);
 

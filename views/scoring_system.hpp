@@ -7,6 +7,6 @@
 
 namespace tally {
 
-void DrawScoringChart(Console& console, const ColourSchemeRecord& colours, const Game& game);
+void DrawScoringChart(TextScreen& console, const ColourSchemeRecord& colours, const Game& game);
 
 }  // namespace tally
