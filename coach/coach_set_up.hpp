@@ -1,5 +1,5 @@
 // The coach that `tmosaics --coach` asks for, made from the stored values of
-// the two points tables: never learned on the spot.
+// every points system the game offers: never learned on the spot.
 #pragma once
 
 #include <functional>
@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "cards/points_systems.hpp"
 #include "coach/expert_coach.hpp"
 #include "strategy/points.hpp"
 #include "strategy/value_file.hpp"
@@ -15,7 +16,7 @@
 namespace tally::coach {
 
 struct CoachSetUp {
-  std::unique_ptr<ExpertCoach> coach;  // null when neither table has values
+  std::unique_ptr<ExpertCoach> coach;  // null when no system has values
   std::string note;     // for the title screen
   std::string message;  // for the error output before the game starts; empty when all is well
 };
@@ -28,6 +29,8 @@ using ValuesLoader = std::function<std::optional<strategy::ValueModel>(const str
 // directory it names instead. Never learns.
 ValuesLoader CoachValues(strategy::ValuesDisk disk);
 
-CoachSetUp SetUpCoach(const ExpertCoachSettings& settings, const ValuesLoader& load);
+// The coach of every system of `systems` whose points have values.
+CoachSetUp SetUpCoach(const ExpertCoachSettings& settings, const ValuesLoader& load,
+                      const PointsSystems& systems = BuiltInPointsSystems());
 
 }  // namespace tally::coach

@@ -29,21 +29,19 @@ strategy::Board BoardOf(const TableArray& table, Card card) {
 
 }  // namespace
 
-ExpertCoach::ExpertCoach(std::optional<strategy::ValueModel> american, std::optional<strategy::ValueModel> english,
-                         const ExpertCoachSettings& settings)
+ExpertCoach::ExpertCoach(std::vector<strategy::ValueModel> models, const ExpertCoachSettings& settings)
     : settings_(settings) {
-  auto make = [&](Expert& expert, std::optional<strategy::ValueModel>& model) {
-    if (!model) return;
-    expert.points = model->Points();
+  for (strategy::ValueModel& model : models) {
+    Expert expert;
+    expert.points = model.Points();
     strategy::ExpertSettings hints;
     hints.budget_ms = settings_.hint_budget_ms / 4;  // Advise weighs every cell with four times the work
     strategy::ExpertSettings play;
     play.budget_ms = settings_.play_budget_ms;
-    expert.hints = strategy::MakeExpertStrategy(*model, hints);
-    expert.play = strategy::MakeExpertStrategy(std::move(*model), play);
-  };
-  make(american_, american);
-  make(english_, english);
+    expert.hints = strategy::MakeExpertStrategy(model, hints);
+    expert.play = strategy::MakeExpertStrategy(std::move(model), play);
+    experts_.push_back(std::move(expert));
+  }
   worker_ = std::thread([this] { Work(); });
 }
 
@@ -56,14 +54,15 @@ ExpertCoach::~ExpertCoach() {
   worker_.join();
 }
 
-const ExpertCoach::Expert* ExpertCoach::ExpertOf(ScoringSystem system) const {
-  const Expert& expert = system == ScoringSystem::kEnglish ? english_ : american_;
-  return expert.play ? &expert : nullptr;
+const ExpertCoach::Expert* ExpertCoach::ExpertOf(const PointsSystem& system) const {
+  for (const Expert& expert : experts_)
+    if (expert.points == system.points) return &expert;
+  return nullptr;
 }
 
-bool ExpertCoach::Coaches(ScoringSystem system) const { return ExpertOf(system) != nullptr; }
+bool ExpertCoach::Coaches(const PointsSystem& system) const { return ExpertOf(system) != nullptr; }
 
-void ExpertCoach::NewGame(ScoringSystem system) {
+void ExpertCoach::NewGame(const PointsSystem& system) {
   {
     std::lock_guard<std::mutex> guard(lock_);
     ++game_;

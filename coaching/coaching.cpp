@@ -60,7 +60,7 @@ void Coaching::ShowNote(TextScreen& console, const ColourSchemeRecord& colours) 
               colours.HighlightAttribute);
 }
 
-void Coaching::NewGame(TextScreen& console, const ColourSchemeRecord& colours, ScoringSystem system) {
+void Coaching::NewGame(TextScreen& console, const ColourSchemeRecord& colours, const PointsSystem& system) {
   coaching_ = coach_ != nullptr && coach_->Coaches(system);
   hints_used_ = false;
   marked_.clear();

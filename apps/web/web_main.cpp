@@ -5,18 +5,12 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
-#include <exception>
 #include <string>
 
 #include "backends/posix/process_values.hpp"
 #include "backends/web/web_platform.hpp"
 #include "backends/web/web_storage_files.hpp"
-#include "coach/coach_set_up.hpp"
-#include "coaching/coach.hpp"
-#include "console/console.hpp"
-#include "flow/game_cycle.hpp"
-#include "flow/start_up.hpp"
-#include "platform/program_end.hpp"
+#include "run/game_run.hpp"
 
 namespace {
 
@@ -39,29 +33,14 @@ int main() {
   tally::WebPlatform page(TakeText(PageCommandTail()));
   if (PageRefusesMouse() != 0) page.RefuseMouse();
   tally::WebStorageFiles files;
-  tally::coach::CoachSetUp coach;  // outlives the game; its thread ends with it
-  tally::Coaching coaching;
-  std::string failure;
-  int status = 0;
-  try {
-    if (PageWantsCoach() != 0) {
-      const tally::ProcessValues values;
-      coach = tally::coach::SetUpCoach({}, tally::coach::CoachValues(values.Disk()));
-      if (!coach.message.empty()) PageNote(coach.message.c_str());
-      coaching = tally::Coaching(coach.coach.get(), coach.note);
-    }
-    tally::Console console(page.Devices(&files));
-    const tally::RunSettings settings = tally::StartUp(console);
-    tally::GameCycle({.console = console, .settings = settings, .coaching = &coaching});
-  } catch (const tally::ProgramEnd& end) {
-    status = end.status;
-  } catch (const std::exception& error) {
-    failure = error.what();
-    status = 1;
-  } catch (...) {
-    failure = "an unexpected failure";
-    status = 1;
-  }
-  page.Finish(status, failure);
-  return status;
+  // No history on the page yet: its games are not recorded.
+  tally::RunParts run;
+  run.requests.coach = PageWantsCoach() != 0;
+  const tally::ProcessValues values;
+  run.coach_values = tally::coach::CoachValues(values.Disk());
+  run.open = [&] { return page.Devices(&files); };
+  run.tell = [](const std::string& text) { PageNote(text.c_str()); };
+  const tally::RunOutcome outcome = tally::RunGame(run);
+  page.Finish(outcome.status, outcome.failure);
+  return outcome.status;
 }
