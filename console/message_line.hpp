@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/console.hpp"
+#include "console/text_screen.hpp"
 #include "settings/run_settings.hpp"
 
 namespace tally {

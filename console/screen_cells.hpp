@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/console.hpp"
+#include "console/text_screen.hpp"
+#include "console/tones_and_time.hpp"
 #include "platform/platform.hpp"
 
 namespace tally {

@@ -11,7 +11,6 @@
 #include "cards/numbered_array.hpp"
 #include "cards/points_systems.hpp"
 #include "cards/points_table.hpp"
-#include "console/console.hpp"
 #include "platform/platform.hpp"
 #include "platform/program_end.hpp"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "cards/game.hpp"
-#include "console/console.hpp"
+#include "console/text_screen.hpp"
 #include "settings/run_settings.hpp"
 
 namespace tally {
