@@ -26,6 +26,14 @@ using ValuesLoader = std::function<std::optional<strategy::ValueModel>(const str
 // files american.tmv and english.tmv of the directory it names instead.
 std::optional<strategy::ValueModel> CoachValues(const strategy::PointsTable& points, std::string* why_not);
 
+// What the title screen and the error output say of the values found for
+// the two tables (`why_...`: the reason a table has none).
+struct CoachNotes {
+  std::string note;
+  std::string message;
+};
+CoachNotes NotesOfValues(bool american, bool english, const std::string& why_american, const std::string& why_english);
+
 CoachSetUp SetUpCoach(const ExpertCoachSettings& settings = {}, const ValuesLoader& load = CoachValues);
 
 }  // namespace tally::coach

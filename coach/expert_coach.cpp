@@ -29,21 +29,35 @@ strategy::Board BoardOf(const TableArray& table, Card card) {
 
 }  // namespace
 
+CoachExpert MakeCoachExpert(strategy::ValueModel model, const ExpertCoachSettings& settings) {
+  CoachExpert expert;
+  expert.points = model.Points();
+  strategy::ExpertSettings hints;
+  hints.budget_ms = settings.hint_budget_ms / 4;  // Advise weighs every cell with four times the work
+  strategy::ExpertSettings play;
+  play.budget_ms = settings.play_budget_ms;
+  expert.hints = strategy::MakeExpertStrategy(model, hints);
+  expert.play = strategy::MakeExpertStrategy(std::move(model), play);
+  return expert;
+}
+
+CoachHint HintOf(const strategy::Strategy& hints, const TableArray& table, Card card) {
+  strategy::FastRandom random(HintSeed(table, card));
+  const strategy::Board board = BoardOf(table, card);
+  const auto estimates = hints.Advise(board, card, random);
+  CoachHint hint;
+  hint.position = estimates.front().position;
+  hint.expected_total = static_cast<int>(std::lround(estimates.front().expected));
+  hint.tied = TiedBest(estimates);
+  hint.why = HintReason(board, card, hint.tied);
+  return hint;
+}
+
 ExpertCoach::ExpertCoach(std::optional<strategy::ValueModel> american, std::optional<strategy::ValueModel> english,
                          const ExpertCoachSettings& settings)
     : settings_(settings) {
-  auto make = [&](Expert& expert, std::optional<strategy::ValueModel>& model) {
-    if (!model) return;
-    expert.points = model->Points();
-    strategy::ExpertSettings hints;
-    hints.budget_ms = settings_.hint_budget_ms / 4;  // Advise weighs every cell with four times the work
-    strategy::ExpertSettings play;
-    play.budget_ms = settings_.play_budget_ms;
-    expert.hints = strategy::MakeExpertStrategy(*model, hints);
-    expert.play = strategy::MakeExpertStrategy(std::move(*model), play);
-  };
-  make(american_, american);
-  make(english_, english);
+  if (american) american_ = MakeCoachExpert(std::move(*american), settings_);
+  if (english) english_ = MakeCoachExpert(std::move(*english), settings_);
   worker_ = std::thread([this] { Work(); });
 }
 
@@ -128,14 +142,7 @@ void ExpertCoach::Work() {
       const TableArray table = hint_table_;
       const Card card = hint_card_;
       guard.unlock();
-      strategy::FastRandom random(HintSeed(table, card));
-      const strategy::Board board = BoardOf(table, card);
-      const auto estimates = expert->hints->Advise(board, card, random);
-      CoachHint hint;
-      hint.position = estimates.front().position;
-      hint.expected_total = static_cast<int>(std::lround(estimates.front().expected));
-      hint.tied = TiedBest(estimates);
-      hint.why = HintReason(board, card, hint.tied);
+      const CoachHint hint = HintOf(*expert->hints, table, card);
       guard.lock();
       if (game == game_ && turn == turn_) hint_ = hint;
     } else {

@@ -1,20 +1,22 @@
 // Tally Mosaics in a web page: the entry point. The page's script starts it
 // once the page is ready; the game then runs as it does on a terminal, with
-// the page's machine behind the console services, and the page says how it
-// ended when the player declines another game or something fails.
+// the page's machine behind the console services and, with the coach, the
+// coach's worker behind the coach, and the page says how it ended when the
+// player declines another game or something fails.
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "backends/web/web_platform.hpp"
 #include "backends/web/web_storage_files.hpp"
-#include "coach/coach_set_up.hpp"
 #include "coaching/coach.hpp"
 #include "console/console.hpp"
 #include "flow/game_cycle.hpp"
 #include "flow/start_up.hpp"
+#include "page_coach.hpp"
 #include "platform/program_end.hpp"
 
 namespace {
@@ -38,15 +40,17 @@ int main() {
   tally::WebPlatform page(TakeText(PageCommandTail()));
   if (PageRefusesMouse() != 0) page.RefuseMouse();
   tally::WebStorageFiles files;
-  tally::coach::CoachSetUp coach;  // outlives the game; its thread ends with it
+  std::optional<tally::PageCoach> coach;
   tally::Coaching coaching;
   std::string failure;
   int status = 0;
   try {
     if (PageWantsCoach() != 0) {
-      coach = tally::coach::SetUpCoach();
-      if (!coach.message.empty()) PageNote(coach.message.c_str());
-      coaching = tally::Coaching(coach.coach.get(), coach.note);
+      // The coach's engine reads its values in its worker meanwhile.
+      const tally::PageCoachStart start = tally::StartPageCoach();
+      if (!start.message.empty()) PageNote(start.message.c_str());
+      if (start.american || start.english) coach.emplace(start);
+      coaching = tally::Coaching(coach ? &*coach : nullptr, start.note);
     }
     tally::Console console(page.Devices(&files));
     const tally::RunSettings settings = tally::StartUp(console);

@@ -107,12 +107,18 @@ std::uint8_t CodeOfGlyph(char32_t glyph) {
 }  // namespace
 
 PageSession::PageSession(const std::string& page_folder, const std::string& driver_folder, const std::string& web_script)
-    : server_({"bash", web_script, "serve", "0", page_folder}),
+    : server_({"bash", "-c", "exec bash \"$0\" serve 0 \"$1\" 2>/dev/null", web_script, page_folder}),
       driver_({"node", driver_folder + "/page_driver.mjs"}) {
-  const std::string banner = server_.ReadLine(20);
+  url_ = ServedAt(server_);
+}
+
+std::string ServedAt(Child& server) {
+  // "Serving HTTP on 127.0.0.1 port 40123 (http://127.0.0.1:40123/) ..."
+  const std::string banner = server.ReadLine(20);
   const auto at = banner.find("http://");
-  if (at == std::string::npos) throw std::runtime_error("the server says: " + banner);
-  url_ = banner.substr(at);
+  const auto end = banner.find(')', at);
+  if (at == std::string::npos || end == std::string::npos) throw std::runtime_error("the server says: " + banner);
+  return banner.substr(at, end - at);
 }
 
 PageSession::~PageSession() {

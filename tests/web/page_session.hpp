@@ -1,5 +1,6 @@
 // The game's web page in headless Chromium for the browser tests and the
-// page's benchmarks: the page's server (scripts/web.sh serve) and the
+// page's benchmarks: the site folder's plain static server (scripts/web.sh
+// serve, Python's http.server, no special headers) and the
 // DevTools driver (page_driver.mjs), each a child process; the driver
 // takes one command a line and answers one line.
 #pragma once
@@ -31,6 +32,10 @@ class Child {
   int to_ = -1, from_ = -1;
   std::string buffered_;
 };
+
+// The address a plain static server (python3 -m http.server) started as
+// `server` says it serves at.
+std::string ServedAt(Child& server);
 
 // One cell as the page shows it: the character's code page 437 code and
 // the attribute its colours and blinking make.

@@ -6,6 +6,7 @@
 // warning when the browser refuses storage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -535,19 +536,55 @@ TEST_F(WebPage, ScoreFilesUploadedAndDownloaded) {
   std::filesystem::remove_all(folder);
 }
 
-// Served without the cross-origin isolation headers (Python's plain
-// server), the page cannot give the coach's thread its memory: it says
-// what the server must send instead of failing without a word.
-TEST_F(WebPage, WithoutIsolationHeadersThePageSaysWhy) {
-  Child plain({"python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", TALLY_WEB_PAGE_DIR});
-  const std::string banner = plain.ReadLine(20);
-  const auto port = banner.find("port ");
-  ASSERT_NE(port, std::string::npos) << banner;
-  Page().OpenAt("http://127.0.0.1:" + std::to_string(std::stoi(banner.substr(port + 5))) + "/");
+// Opened from a file rather than a server, the page cannot fetch its
+// WebAssembly: it says so in one line, and how to serve it.
+TEST_F(WebPage, OpenedFromAFileThePageSaysHowToServeIt) {
+  Page().OpenAt("file://" + std::string(TALLY_WEB_PAGE_DIR) + "/index.html");
   EXPECT_EQ(PageValue("document.body.dataset.ended"), "1");
   const std::string said = PageValue("document.getElementById('ended-text').textContent");
-  EXPECT_NE(said.find("Cross-Origin-Opener-Policy: same-origin"), std::string::npos) << said;
-  EXPECT_NE(said.find("Cross-Origin-Embedder-Policy: require-corp"), std::string::npos) << said;
+  EXPECT_NE(said.find("must be opened from a web server"), std::string::npos) << said;
+  EXPECT_NE(said.find("bash scripts/web.sh"), std::string::npos) << said;
+  EXPECT_EQ(said.find('\n'), std::string::npos) << said;
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The site folder holds exactly the files to upload; the coach's values are
+// the stored ones, compressed; every file the page fetches is named with a
+// version, so that an update is fetched anew.
+TEST(WebSite, HoldsExactlyThePageAndNamesItsFilesWithVersions) {
+  const std::filesystem::path site = TALLY_WEB_PAGE_DIR;
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(site))
+    if (!entry.is_directory()) files.push_back(std::filesystem::relative(entry.path(), site).string());
+  std::sort(files.begin(), files.end());
+  const std::vector<std::string> expected = {
+      "coach_engine.js", "coach_engine.wasm", "coach_worker.js", "icons/icon-192.png", "icons/icon-512.png",
+      "index.html", "manifest.webmanifest", "sw.js", "tally_page.css", "tally_page.js", "tmosaics.js",
+      "tmosaics.wasm", "values/american.tmv.gz", "values/english.tmv.gz"};
+  EXPECT_EQ(files, expected);
+
+  for (const char* name : {"american.tmv", "english.tmv"}) {
+    const std::string unpacked = ::testing::TempDir() + "/tally-site-" + name;
+    const std::string command = "gzip -dc '" + (site / "values" / (std::string(name) + ".gz")).string() + "' > '" + unpacked + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(FileBytes(unpacked), FileBytes(std::filesystem::path(TALLY_SOURCE_DIR) / "data" / name)) << name;
+    std::filesystem::remove(unpacked);
+  }
+
+  const std::string page = FileBytes(site / "index.html");
+  const std::string worker = FileBytes(site / "sw.js");
+  for (const char* name : {"tally_page.css", "tally_page.js", "tmosaics.js", "tmosaics.wasm", "coach_worker.js",
+                           "coach_engine.js", "coach_engine.wasm", "values/american.tmv.gz", "icons/icon-192.png"}) {
+    const std::string versioned = "\"" + std::string(name) + "?v=";
+    EXPECT_NE(page.find(versioned), std::string::npos) << name << " is named with its version in the page";
+    EXPECT_NE(worker.find(versioned), std::string::npos) << name << " is named with its version in the service worker";
+  }
+  EXPECT_EQ(page.find('@'), std::string::npos) << "every name of the page is filled in";
+  EXPECT_EQ(worker.find('@'), std::string::npos) << "every name of the service worker is filled in";
 }
 
 }  // namespace

@@ -14,6 +14,13 @@
   const ITEM_PREFIX = 'tally-mosaics/';
 
   const params = new URLSearchParams(location.search);
+
+  // The page's files by their names in the site folder, with the version
+  // each is fetched by ("tmosaics.wasm?v=..."), as the site's build wrote
+  // them into the page.
+  let siteFiles = {};
+  try { siteFiles = JSON.parse(document.getElementById('site-files').textContent); } catch (error) { siteFiles = {}; }
+  const siteFile = (name) => siteFiles[name] || name;
   const screen = document.getElementById('screen');
   const plain = document.getElementById('plain');
   const note = document.getElementById('note');
@@ -361,55 +368,71 @@
     location.search = query ? '?' + query : '';
   });
 
-  // --- starting the game ----------------------------------------------------------
+  // --- the coach ---------------------------------------------------------------
+  // The coach's engine thinks in a worker of its own (coach_worker.js): the
+  // game posts each question and looks for the answer whenever it asks.
 
-  async function valuesFiles() {
-    const names = ['american.tmv', 'english.tmv'];
-    const got = await Promise.all(names.map(async (name) => {
-      try {
-        const response = await fetch('values/' + name);
-        return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
-      } catch (error) {
-        return null;
-      }
-    }));
-    return names.map((name, k) => [name, got[k]]);
+  function startCoach() {
+    const worker = new Worker(siteFile('coach_worker.js'));
+    const coach = {
+      game: 0, turn: 0, latestHint: null, latestTotal: null,
+      ready: new Promise((resolve) => {
+        worker.onmessage = (e) => {
+          const m = e.data;
+          if (m.ready) resolve(m);
+          else if (m.hint && m.game === coach.game && m.turn === coach.turn) coach.latestHint = m;
+          else if (m.expert && m.game === coach.game) coach.latestTotal = m.total;
+        };
+        worker.onerror = (e) => {
+          e.preventDefault();
+          resolve({ coached: 0, note: 'The coach has no stored values: the game runs without it.',
+                    message: 'The coach could not start: ' + (e.message || 'its worker failed') + '.' });
+        };
+      }),
+      newGame(system) {
+        ++coach.game;
+        coach.turn = 0;
+        coach.latestHint = null;
+        coach.latestTotal = null;
+        worker.postMessage({ game: coach.game, system });
+      },
+      newCard(table, card) {
+        ++coach.turn;
+        coach.latestHint = null;
+        worker.postMessage({ card, game: coach.game, turn: coach.turn, table });
+      },
+      hint() { return coach.latestHint; },
+      expertTotal() { return coach.latestTotal; },
+    };
+    worker.postMessage({ start: true, engine: siteFile('coach_engine.js'), wasm: siteFile('coach_engine.wasm'),
+                         values: { american: siteFile('values/american.tmv.gz'),
+                                   english: siteFile('values/english.tmv.gz') } });
+    return coach;
   }
 
-  // The module is set up now and tmosaics.js (fetched since the page began)
-  // starts the game. With the coach, the stored values are fetched
-  // meanwhile and the game waits for them.
-  const values = params.has('coach') ? valuesFiles() : null;
+  // --- starting the game ----------------------------------------------------------
+
   window.Module = {
     tallyPage: page,
     tallyStorage: storage,
-    preRun: [() => {
-      if (!values) return;
-      Module.addRunDependency('values');
-      values.then((files) => {
-        // The coach reads the stored values from where it is told: the
-        // files fetched, in the module's own file system.
-        Module.FS.mkdir('/values');
-        for (const [name, bytes] of files) if (bytes) Module.FS.writeFile('/values/' + name, bytes);
-        Module.ENV.TMOSAICS_COACH_VALUES = '/values';
-        Module.removeRunDependency('values');
-      });
-    }],
+    locateFile: (name) => siteFile(name),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => page.finish(1, String(what)),
   };
 
-  // The coach's thread shares the game's memory, which a browser allows
-  // only a page served with the two cross-origin isolation headers.
-  if (window.crossOriginIsolated && typeof SharedArrayBuffer !== 'undefined') {
-    const script = document.createElement('script');
-    script.src = 'tmosaics.js';
-    document.body.appendChild(script);
+  if (location.protocol === 'file:') {
+    // A browser fetches no WebAssembly from a file: the page needs a server.
+    page.finish(1, 'this page must be opened from a web server: "bash scripts/web.sh" serves it at ' +
+                   'http://127.0.0.1:8000/ (any static web server of this folder will do).');
   } else {
-    page.finish(1, 'the server did not send the headers "Cross-Origin-Opener-Policy: same-origin" and ' +
-                   '"Cross-Origin-Embedder-Policy: require-corp" that the game\'s page needs; ' +
-                   '"bash scripts/web.sh" serves it with them.');
+    if (params.has('coach')) Module.tallyCoach = startCoach();
+    const script = document.createElement('script');
+    script.src = siteFile('tmosaics.js');
+    document.body.appendChild(script);
+    // Kept for playing offline, and for installing the page as an app.
+    if ('serviceWorker' in navigator && window.isSecureContext)
+      navigator.serviceWorker.register('sw.js').catch(() => {});
   }
 
   window.tallyPage = page;
