@@ -11,6 +11,7 @@ file(MAKE_DIRECTORY ${SITE}/values ${SITE}/icons)
 set(copied
   tally_page.css:${PAGE}/tally_page.css
   tally_page.js:${PAGE}/tally_page.js
+  tally_storage.js:${PAGE}/tally_storage.js
   coach_worker.js:${PAGE}/coach_worker.js
   tmosaics.js:${MODULES}/tmosaics.js
   tmosaics.wasm:${MODULES}/tmosaics.wasm

@@ -5,6 +5,14 @@
 //                               fixed at 21 December 1989, 10:00:00 from
 //                               the game's first look at it; answers
 //                               "ok MS", the milliseconds to the title
+//   tab URL [refuse-storage]    another page beside the open ones, sharing
+//                               their storage; it becomes the page driven
+//   switch K                    the K-th page opened (0 the first) is driven
+//   together KEY                the key on every page at the same moment
+//   offline on|off              the page's network cut or given back
+//   transferred                 "bytes N": bytes on the wire since it opened
+//   readable                    "text [LINE, ...]": the screen's text as a
+//                               screen reader gets it
 //   press KEY | type TEXT | click COLUMN ROW [right] | move COLUMN ROW
 //                               answers "ok" once the game waits for the
 //                               player again, with everything taken in
@@ -44,7 +52,7 @@ function fixedClock() {
 }
 
 function refusedStorage() {
-  Storage.prototype.setItem = function () {
+  IDBObjectStore.prototype.put = function () {
     throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
   };
 }
@@ -56,6 +64,8 @@ const browser = await puppeteer.launch({
 });
 let context = null;
 let page = null;
+let tabs = [];  // the pages of this context, the first opened first
+let transferred = 0;
 
 async function settle() {
   await page.waitForFunction(() => {
@@ -90,11 +100,20 @@ async function readScreen() {
 async function run(line) {
   const [command, ...rest] = line.split(' ');
   switch (command) {
-    case 'open': {
-      if (context) await context.close();
-      context = await browser.createBrowserContext();
+    case 'open':
+    case 'tab': {
+      if (command === 'open' || !context) {
+        if (context) await context.close();
+        context = await browser.createBrowserContext();
+        tabs = [];
+      }
       page = await context.newPage();
+      tabs.push(page);
       page.on('pageerror', (e) => process.stderr.write('page error: ' + e.message + '\n'));
+      transferred = 0;
+      const network = await page.createCDPSession();
+      await network.send('Network.enable');
+      network.on('Network.loadingFinished', (e) => { transferred += e.encodedDataLength; });
       await page.setViewport({ width: 1280, height: 840 });
       await page.evaluateOnNewDocument(fixedClock);
       if (rest[1] === 'refuse-storage') await page.evaluateOnNewDocument(refusedStorage);
@@ -102,6 +121,39 @@ async function run(line) {
       await page.goto(rest[0]);
       await settle();
       return 'ok ' + (Date.now() - start);
+    }
+    case 'switch':
+      page = tabs[Number(rest[0])];
+      await page.bringToFront();
+      return 'ok';
+    case 'together': {
+      // The key on every tab at the same moment, then each tab settled.
+      await Promise.all(tabs.map((tab) => tab.keyboard.press(rest[0])));
+      const current = page;
+      for (const tab of tabs) {
+        page = tab;
+        await settle();
+      }
+      page = current;
+      return 'ok';
+    }
+    case 'offline':
+      await page.setOfflineMode(rest[0] === 'on');
+      return 'ok';
+    case 'transferred':
+      // The bytes the page's responses took on the wire since it was opened
+      // (the worker's included).
+      return 'bytes ' + transferred;
+    case 'readable': {
+      // The screen's text as a screen reader gets it: its lines of text.
+      const tree = await page.accessibility.snapshot({ root: await page.$('#screen-text'), interestingOnly: false });
+      const lines = [];
+      const walk = (node) => {
+        if (node.role === 'StaticText') lines.push(node.name);
+        else for (const child of node.children || []) walk(child);
+      };
+      walk(tree);
+      return 'text ' + JSON.stringify(lines);
     }
     case 'press':
       await page.keyboard.press(rest[0]);
@@ -148,11 +200,11 @@ async function run(line) {
     case 'plain':
       return 'plain ' + (await page.$eval('#plain', (e) => (!e.hidden && e.offsetParent !== null ? 1 : 0)));
     case 'storage': {
-      const hex = await page.evaluate((item) => {
-        const text = localStorage.getItem(item);
-        if (text === null) return '-';
-        return Array.from(text, (c) => (c.charCodeAt(0) & 255).toString(16).padStart(2, '0')).join('');
-      }, 'tally-mosaics/' + rest[0]);
+      const hex = await page.evaluate(async (name) => {
+        const bytes = await window.tallyStorage.read(name);
+        if (bytes === null) return '-';
+        return Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
+      }, rest[0]);
       return 'bytes ' + hex;
     }
     case 'reload': {

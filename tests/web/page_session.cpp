@@ -142,6 +142,41 @@ int PageSession::Open(bool refuse_storage, const std::string& query) {
 
 int PageSession::OpenAt(const std::string& url) { return std::stoi(Ask("open " + url, 60).substr(3)); }
 
+int PageSession::OpenTab(const std::string& query) { return std::stoi(Ask("tab " + url_ + query, 60).substr(3)); }
+void PageSession::SwitchTab(int index) { Ask("switch " + std::to_string(index)); }
+void PageSession::PressTogether(const std::string& key) { Ask("together " + key, 60); }
+void PageSession::SetOffline(bool offline) { Ask(std::string("offline ") + (offline ? "on" : "off")); }
+long PageSession::Transferred() { return std::stol(Ask("transferred").substr(6)); }
+
+std::vector<std::string> PageSession::ReadableLines() {
+  // "text [\"line\", ...]", the lines as JSON strings.
+  const std::string json = Ask("readable").substr(5);
+  std::vector<std::string> lines;
+  bool inside = false;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (!inside) {
+      if (c == '"') {
+        inside = true;
+        lines.emplace_back();
+      }
+    } else if (c == '"') {
+      inside = false;
+    } else if (c == '\\' && i + 1 < json.size()) {
+      const char escaped = json[++i];
+      if (escaped == 'u' && i + 4 < json.size()) {
+        lines.back() += Utf8Of(static_cast<char32_t>(std::stoi(json.substr(i + 1, 4), nullptr, 16)));
+        i += 4;
+      } else {
+        lines.back() += escaped;
+      }
+    } else {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
 int PageSession::Reload() { return std::stoi(Ask("reload", 60).substr(3)); }
 void PageSession::Press(const std::string& key) { Ask("press " + key); }
 void PageSession::Type(const std::string& text) { Ask("type " + text); }

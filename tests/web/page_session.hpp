@@ -60,6 +60,17 @@ class PageSession {
   int Open(bool refuse_storage = false, const std::string& query = "");
   // The same from another server.
   int OpenAt(const std::string& url);
+  // Another page beside the open ones, on the same storage; it becomes the
+  // page driven. The milliseconds to its title.
+  int OpenTab(const std::string& query = "");
+  void SwitchTab(int index);
+  // The key on every open page at the same moment.
+  void PressTogether(const std::string& key);
+  void SetOffline(bool offline);
+  // The bytes the page's responses took on the wire since it opened.
+  long Transferred();
+  // The screen's text as a screen reader gets it, a line each.
+  std::vector<std::string> ReadableLines();
   int Reload();
   void Press(const std::string& key);  // a key by its DOM name: "a", "Enter", "Escape"
   void Type(const std::string& text);

@@ -536,6 +536,70 @@ TEST_F(WebPage, ScoreFilesUploadedAndDownloaded) {
   std::filesystem::remove_all(folder);
 }
 
+// Two tabs of the page whose games end at the same moment save at once:
+// each read and write of the list is made under the lock between tabs, so
+// both entries are kept.
+TEST_F(WebPage, TwoTabsSavingAtOnceBothKeepTheirEntries) {
+  Page().Open(false, kNoMouse);
+  Page().OpenTab(kNoMouse);
+  for (int tab = 0; tab < 2; ++tab) {
+    Page().SwitchTab(tab);
+    Page().Press("a");
+    for (int turn = 0; turn < 25; ++turn) {
+      Page().Type(std::to_string(PositionOfTurn(turn)));
+      Page().Press("Enter");
+    }
+    Page().Type(tab == 0 ? "First" : "Second");
+  }
+  Page().PressTogether("Enter");
+  std::string stored;
+  ASSERT_TRUE(Page().StoredFile("tmosaics.sca", stored));
+  const ScoreFileReading reading = ReadScoreRecords(stored);
+  ASSERT_TRUE(reading.ok);
+  std::vector<std::string> names;
+  for (const auto& entry : reading.table)
+    if (entry.score > 0) names.push_back(entry.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"First", "Second"}));
+}
+
+// The screen's text, as a copy and a screen reader get it, is its 25 rows
+// of 80 characters, the same as the cells show.
+TEST_F(WebPage, TextReadsAsRows) {
+  Page().Open(false, kNoMouse);
+  Play({Key("a"), Text("13"), Key("Enter")});
+  const PageScreen screen = Page().Screen();
+  std::vector<std::string> rows;
+  for (int row = 1; row <= 25; ++row) {
+    std::string text;
+    for (int column = 1; column <= 80; ++column) text += Utf8Of(GlyphOf(screen.At(row, column).code));
+    rows.push_back(text);
+  }
+  std::vector<std::string> copied;
+  std::istringstream lines(PageValue("(window.getSelection().selectAllChildren(document.getElementById('screen')), "
+                                     "window.getSelection().toString().split('\\n').join('|'))"));
+  for (std::string line; std::getline(lines, line, '|');) copied.push_back(line);
+  EXPECT_EQ(copied, rows);
+  EXPECT_EQ(Page().ReadableLines(), rows);
+}
+
+// After one visit the page loads and plays with the network off; the
+// service worker keeps its files.
+TEST_F(WebPage, PlaysOfflineAfterOneVisit) {
+  Page().Open(false, kNoMouse);
+  ASSERT_EQ(Page().Evaluate("new Promise((done) => { if (navigator.serviceWorker.controller) done(true); "
+                            "else navigator.serviceWorker.oncontrollerchange = () => done(true); })"),
+            "true");
+  Page().SetOffline(true);
+  Page().Reload();
+  steps_.clear();
+  CheckTwin("the title offline");
+  Do(Key("a"), "American play offline");
+  Play({Text("7")});
+  Do(Key("Enter"), "a card placed offline");
+  Page().SetOffline(false);
+}
+
 // Opened from a file rather than a server, the page cannot fetch its
 // WebAssembly: it says so in one line, and how to serve it.
 TEST_F(WebPage, OpenedFromAFileThePageSaysHowToServeIt) {
@@ -563,8 +627,8 @@ TEST(WebSite, HoldsExactlyThePageAndNamesItsFilesWithVersions) {
   std::sort(files.begin(), files.end());
   const std::vector<std::string> expected = {
       "coach_engine.js", "coach_engine.wasm", "coach_worker.js", "icons/icon-192.png", "icons/icon-512.png",
-      "index.html", "manifest.webmanifest", "sw.js", "tally_page.css", "tally_page.js", "tmosaics.js",
-      "tmosaics.wasm", "values/american.tmv.gz", "values/english.tmv.gz"};
+      "index.html", "manifest.webmanifest", "sw.js", "tally_page.css", "tally_page.js", "tally_storage.js",
+      "tmosaics.js", "tmosaics.wasm", "values/american.tmv.gz", "values/english.tmv.gz"};
   EXPECT_EQ(files, expected);
 
   for (const char* name : {"american.tmv", "english.tmv"}) {

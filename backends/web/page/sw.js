@@ -11,7 +11,7 @@
 const VERSION = '@SITE_VERSION@';
 const CACHE = 'tally-mosaics-' + VERSION;
 const FILES = @SITE_FILES@;
-const KEPT_AT_ONCE = ['./', 'manifest.webmanifest', FILES['tally_page.css'], FILES['tally_page.js'],
+const KEPT_AT_ONCE = ['./', 'manifest.webmanifest', FILES['tally_page.css'], FILES['tally_page.js'], FILES['tally_storage.js'],
                       FILES['tmosaics.js'], FILES['tmosaics.wasm'], FILES['icons/icon-192.png'],
                       FILES['icons/icon-512.png']];
 

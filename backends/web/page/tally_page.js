@@ -11,7 +11,6 @@
   const CELLS = ROWS * COLUMNS;
   const STARTUP_CELL = 0x0700;
   const SCORE_FILES = ['tmosaics.sca', 'tmosaics.sce'];
-  const ITEM_PREFIX = 'tally-mosaics/';
 
   const params = new URLSearchParams(location.search);
 
@@ -28,12 +27,16 @@
   // --- the cells ------------------------------------------------------------
 
   // The rows are made in one go, then each cell's element is found once.
-  // A line break ends each row, so that a copied screen is text.
+  // Each row is a block of inline cells, so that a copied screen is its 25
+  // rows of 80 characters. A screen reader reads the same rows from a text
+  // of their own (#screen-text), one line a row, kept with the cells.
   let rows = '';
-  for (let row = 0; row < ROWS; ++row) rows += '<div class="r">' + '<span><i></i></span>'.repeat(COLUMNS) + '\n</div>';
+  for (let row = 0; row < ROWS; ++row) rows += '<div class="r">' + '<span><i></i></span>'.repeat(COLUMNS) + '</div>';
   screen.innerHTML = rows;
   const cellElements = Array.from(screen.querySelectorAll('.r > span'));
   const glyphElements = cellElements.map((cell) => cell.firstChild);
+  const rowTexts = Array.from(document.getElementById('screen-text').children);
+  const rowsChanged = new Set();
 
   let glyphs = null;  // the code page's glyph of each character code, from the game
   let cursorCell = -1;
@@ -166,8 +169,15 @@
         if (!full && word === heap[drawn + i]) continue;
         const element = cellElements[i];
         glyphElements[i].textContent = glyphs ? glyphs[word & 255] : String.fromCharCode(word & 255);
+        rowsChanged.add((i / COLUMNS) | 0);
         element.className = lookOf(word) + (i === cursorCell ? ' cursor' : '');
       }
+      for (const row of rowsChanged) {
+        let text = '';
+        for (let i = row * COLUMNS; i < (row + 1) * COLUMNS; ++i) text += glyphElements[i].textContent;
+        rowTexts[row].textContent = text;
+      }
+      rowsChanged.clear();
       if (cursor !== cursorCell) {
         if (cursorCell >= 0) cellElements[cursorCell].classList.remove('cursor');
         if (cursor >= 0) cellElements[cursor].classList.add('cursor');
@@ -276,58 +286,18 @@
   };
 
   // --- the score files --------------------------------------------------------
-  // One item of localStorage a file, its bytes as character codes 0-255.
+  // Kept by tally_storage.js. Download: each score file the page keeps, as
+  // the file the terminal's game would have. Upload: files of those names
+  // replace the page's.
 
-  function bytesToText(heap, at, size) {
-    let text = '';
-    for (let i = 0; i < size; i += 8192)
-      text += String.fromCharCode.apply(null, heap.subarray(at + i, at + Math.min(size, i + 8192)));
-    return text;
-  }
+  const storage = window.tallyStorage;
 
-  const storage = {
-    length(item) {
-      try {
-        const text = localStorage.getItem(item);
-        return text === null ? -1 : text.length;
-      } catch (error) {
-        return -2;
-      }
-    },
-    copy(item, heap, at, size) {
-      const text = localStorage.getItem(item) || '';
-      for (let i = 0; i < size; ++i) heap[at + i] = text.charCodeAt(i) & 255;
-    },
-    write(item, heap, at, size) {
-      const text = bytesToText(heap, at, size);
-      try {
-        localStorage.setItem(item, text);
-        return 0;
-      } catch (error) {
-        return error && (error.name === 'QuotaExceededError' || error.code === 22) ? 1 : 2;
-      }
-    },
-    probe(item) {
-      try {
-        localStorage.setItem(item, '');
-        localStorage.removeItem(item);
-        return true;
-      } catch (error) {
-        return false;
-      }
-    },
-  };
-
-  // Download: each score file the page keeps, as the file the terminal's
-  // game would have. Upload: files of those names replace the page's.
-  document.getElementById('download').addEventListener('click', (e) => {
+  document.getElementById('download').addEventListener('click', async (e) => {
     e.currentTarget.blur();
     let any = false;
     for (const name of SCORE_FILES) {
-      let text = null;
-      try { text = localStorage.getItem(ITEM_PREFIX + name); } catch (error) { text = null; }
-      if (text === null) continue;
-      const bytes = Uint8Array.from(text, (c) => c.charCodeAt(0) & 255);
+      const bytes = await storage.read(name);
+      if (bytes === null) continue;
       const link = document.createElement('a');
       link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
       link.download = name;
@@ -343,9 +313,8 @@
     for (const file of e.target.files) {
       const name = file.name.toLowerCase();
       if (!SCORE_FILES.includes(name)) continue;
-      const bytes = new Uint8Array(await file.arrayBuffer());
       try {
-        localStorage.setItem(ITEM_PREFIX + name, bytesToText(bytes, 0, bytes.length));
+        await storage.keep(name, new Uint8Array(await file.arrayBuffer()));
         taken.push(name);
       } catch (error) {
         note.textContent = 'The browser refused to keep ' + name + '.';
