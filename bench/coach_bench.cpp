@@ -26,6 +26,7 @@
 #include "flow/game_cycle.hpp"
 #include "flow/start_up.hpp"
 #include "platform/program_end.hpp"
+#include "backends/posix/process_values.hpp"
 
 namespace {
 
@@ -140,7 +141,7 @@ class TimedDevices final : public tally::KeyboardDevice, public tally::ClockDevi
 void CoachedGame(benchmark::State& state) {
   const double think = static_cast<double>(state.range(0)) / 1000.0;
   const bool hints = state.range(1) != 0;
-  tally::coach::CoachSetUp coach = tally::coach::SetUpCoach();
+  tally::coach::CoachSetUp coach = tally::coach::SetUpCoach({}, tally::coach::CoachValues(tally::ProcessValues().Disk()));
   if (!coach.coach) {
     state.SkipWithError(("no coach: " + coach.message).c_str());
     return;
@@ -158,7 +159,7 @@ void CoachedGame(benchmark::State& state) {
     const tally::RunSettings settings = tally::StartUp(console);
     console.SeedRandomWith(seed++);
     try {
-      tally::GameCycle(console, settings, coaching, timed.game);
+      tally::GameCycle({.console = console, .settings = settings, .coaching = &coaching, .game = &timed.game});
     } catch (const tally::ProgramEnd&) {
     }
     run = std::max(run, timed.longest_run);
@@ -174,7 +175,7 @@ void CoachedGame(benchmark::State& state) {
 // takes the terminal.
 void CoachSetUp(benchmark::State& state) {
   for (auto _ : state) {
-    tally::coach::CoachSetUp coach = tally::coach::SetUpCoach();
+    tally::coach::CoachSetUp coach = tally::coach::SetUpCoach({}, tally::coach::CoachValues(tally::ProcessValues().Disk()));
     if (!coach.coach) state.SkipWithError(("no coach: " + coach.message).c_str());
     benchmark::DoNotOptimize(coach);
   }

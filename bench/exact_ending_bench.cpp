@@ -15,6 +15,7 @@
 #include "strategy/deal.hpp"
 #include "strategy/exact_ending.hpp"
 #include "strategy/value_file.hpp"
+#include "backends/posix/process_values.hpp"
 
 namespace {
 
@@ -29,7 +30,7 @@ struct Decision {
 // The tables of games 1..count with `free` cells left, the next card in hand.
 std::vector<Decision> ExpertTables(const PointsTable& points, int free, int count) {
   std::string why_not;
-  const auto model = LoadStoredValues(points, &why_not);
+  const auto model = LoadStoredValues(tally::ProcessValues().Disk(), points, &why_not);
   if (!model) {
     std::fprintf(stderr, "exact_ending_bench: %s\n", why_not.c_str());
     std::exit(2);

@@ -33,6 +33,7 @@
 #include "strategy/search.hpp"
 #include "strategy/simulation.hpp"
 #include "strategy/value_file.hpp"
+#include "backends/posix/process_values.hpp"
 
 namespace {
 
@@ -67,7 +68,8 @@ struct Options {
 // The expert with its stored values, or the program stops.
 std::unique_ptr<Strategy> Expert(const PointsTable& points, const ExpertSettings& settings) {
   std::string why_not;
-  auto expert = MakeStrategy(StrategyKind::Expert, points, settings, StoredValuesStore(), why_not);
+  const tally::ProcessValues values;
+  auto expert = MakeStrategy(StrategyKind::Expert, points, settings, StoredValuesStore(values.Disk()), why_not);
   if (expert == nullptr) {
     std::fprintf(stderr, "expert_loss_bench: %s\n", why_not.c_str());
     std::exit(2);

@@ -20,6 +20,7 @@
 #include "records/records_command.hpp"
 #include "strategy/points.hpp"
 #include "strategy/value_file.hpp"
+#include "backends/posix/process_values.hpp"
 
 namespace {
 
@@ -45,7 +46,7 @@ tally::GameRecord Game(std::uint64_t n) {
 
 void WholeReview(benchmark::State& state) {
   std::string why;
-  const auto model = tally::strategy::LoadStoredValues(tally::strategy::AmericanPoints(), &why);
+  const auto model = tally::strategy::LoadStoredValues(tally::ProcessValues().Disk(), tally::strategy::AmericanPoints(), &why);
   if (!model) {
     state.SkipWithError(("no stored values: " + why).c_str());
     return;

@@ -49,6 +49,7 @@
 #include "strategy/search.hpp"
 #include "strategy/simulation.hpp"
 #include "strategy/value_file.hpp"
+#include "backends/posix/process_values.hpp"
 
 namespace {
 
@@ -340,7 +341,8 @@ int RunTargets(int argc, char** argv) {
       const double cpu0 = ProcessCpuSeconds();
       const auto wall0 = std::chrono::steady_clock::now();
       std::string why_not;
-      const auto strategy = MakeStrategy(kind, points, settings, StoredValuesStore(), why_not);
+      const tally::ProcessValues values;
+      const auto strategy = MakeStrategy(kind, points, settings, StoredValuesStore(values.Disk()), why_not);
       if (!strategy) {
         std::fprintf(stderr, "strategy_bench: %s\n", why_not.c_str());
         return 1;

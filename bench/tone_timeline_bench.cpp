@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "backends/terminal/sdl_tones.hpp"
-#include "backends/terminal/tone_timeline.hpp"
+#include "devices/tone_timeline.hpp"
 #include "platform/platform.hpp"
 
 namespace {

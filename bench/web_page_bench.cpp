@@ -172,7 +172,7 @@ double HeadlessTicks(const std::string& keys, double start) {
   try {
     const tally::RunSettings settings = tally::StartUp(console);
     began = machine.Now();
-    tally::GameCycle(console, settings, coaching);
+    tally::GameCycle({.console = console, .settings = settings, .coaching = &coaching});
   } catch (const tally::ScriptExhausted&) {
   }
   return (machine.Now() - began) * kTicksPerSecond;

@@ -1,18 +1,20 @@
 #include "coach/coach_set_up.hpp"
 
-#include <cstdlib>
-
-#include "strategy/value_file.hpp"
+#include <utility>
 
 namespace tally::coach {
 
-std::optional<strategy::ValueModel> CoachValues(const strategy::PointsTable& points, std::string* why_not) {
-  const char* directory = std::getenv("TMOSAICS_COACH_VALUES");
-  if (directory == nullptr || *directory == '\0') return strategy::LoadStoredValues(points, why_not);
-  std::string reason;
-  auto model = strategy::ReadValuesFile(std::string(directory) + "/" + strategy::StoredValuesName(points), points, reason);
-  if (!model && why_not != nullptr) *why_not = reason;
-  return model;
+ValuesLoader CoachValues(strategy::ValuesDisk disk) {
+  return [disk = std::move(disk)](const strategy::PointsTable& points,
+                                  std::string* why_not) -> std::optional<strategy::ValueModel> {
+    const std::optional<std::string> directory =
+        disk.environment ? disk.environment("TMOSAICS_COACH_VALUES") : std::nullopt;
+    if (!directory || directory->empty() || disk.files == nullptr) return strategy::LoadStoredValues(disk, points, why_not);
+    std::string reason;
+    auto model = strategy::ReadValuesFile(*disk.files, *directory + "/" + strategy::StoredValuesName(points), points, reason);
+    if (!model && why_not != nullptr) *why_not = reason;
+    return model;
+  };
 }
 
 CoachNotes NotesOfValues(bool american, bool english, const std::string& why_american, const std::string& why_english) {

@@ -9,6 +9,7 @@
 
 #include "coach/expert_coach.hpp"
 #include "strategy/points.hpp"
+#include "strategy/value_file.hpp"
 #include "strategy/value_model.hpp"
 
 namespace tally::coach {
@@ -22,9 +23,10 @@ struct CoachSetUp {
 // Where the values come from: the values for the points, or nothing and why.
 using ValuesLoader = std::function<std::optional<strategy::ValueModel>(const strategy::PointsTable&, std::string*)>;
 
-// The stored values of the engine; with TMOSAICS_COACH_VALUES set, the
-// files american.tmv and english.tmv of the directory it names instead.
-std::optional<strategy::ValueModel> CoachValues(const strategy::PointsTable& points, std::string* why_not);
+// The stored values of the engine on `disk`; with TMOSAICS_COACH_VALUES set
+// in the disk's environment, the files american.tmv and english.tmv of the
+// directory it names instead. Never learns.
+ValuesLoader CoachValues(strategy::ValuesDisk disk);
 
 // What the title screen and the error output say of the values found for
 // the two tables (`why_...`: the reason a table has none).
@@ -34,6 +36,6 @@ struct CoachNotes {
 };
 CoachNotes NotesOfValues(bool american, bool english, const std::string& why_american, const std::string& why_english);
 
-CoachSetUp SetUpCoach(const ExpertCoachSettings& settings = {}, const ValuesLoader& load = CoachValues);
+CoachSetUp SetUpCoach(const ExpertCoachSettings& settings, const ValuesLoader& load);
 
 }  // namespace tally::coach

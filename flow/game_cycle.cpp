@@ -12,32 +12,44 @@
 
 namespace tally {
 
-void GameCycle(Console& console, const RunSettings& settings, Coaching& coaching) {
+namespace {
+
+// The parts a caller left out, for as long as the call runs.
+struct OwnParts {
+  Coaching coaching;
   Game game;
-  GameCycle(console, settings, coaching, game);
-}
-
-void GameCycle(Console& console, const RunSettings& settings, Coaching& coaching, Game& game) {
   GameRecording recording;
-  GameCycle(console, settings, coaching, game, recording);
-}
-
-void GameCycle(Console& console, const RunSettings& settings, Coaching& coaching, Game& game,
-               GameRecording& recording) {
   std::string player_name;
-  while (GamePass(console, settings, coaching, player_name, game, recording) == PlayAgainAnswer::kAgain) {
+};
+
+CycleParts Completed(const CycleParts& given, OwnParts& own) {
+  CycleParts parts = given;
+  if (parts.coaching == nullptr) parts.coaching = &own.coaching;
+  if (parts.game == nullptr) parts.game = &own.game;
+  if (parts.recording == nullptr) parts.recording = &own.recording;
+  if (parts.player_name == nullptr) parts.player_name = &own.player_name;
+  return parts;
+}
+
+}  // namespace
+
+void GameCycle(const CycleParts& given) {
+  OwnParts own;
+  const CycleParts parts = Completed(given, own);
+  while (GamePass(parts) == PlayAgainAnswer::kAgain) {
   }
-  ShutDown(console, settings);
+  ShutDown(parts.console, parts.settings);
 }
 
-PlayAgainAnswer GamePass(Console& console, const RunSettings& settings, Coaching& coaching,
-                         std::string& player_name, Game& game) {
-  GameRecording recording;
-  return GamePass(console, settings, coaching, player_name, game, recording);
-}
-
-PlayAgainAnswer GamePass(Console& console, const RunSettings& settings, Coaching& coaching,
-                         std::string& player_name, Game& game, GameRecording& recording) {
+PlayAgainAnswer GamePass(const CycleParts& given) {
+  OwnParts own;
+  const CycleParts parts = Completed(given, own);
+  Console& console = parts.console;
+  const RunSettings& settings = parts.settings;
+  Coaching& coaching = *parts.coaching;
+  Game& game = *parts.game;
+  GameRecording& recording = *parts.recording;
+  std::string& player_name = *parts.player_name;
   const ColourSchemeRecord& colours = settings.colours;
   for (;;) {
     console.SelectTextMode();

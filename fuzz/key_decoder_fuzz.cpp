@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "backends/terminal/key_translation.hpp"
+#include "backends/terminal/function_keys.hpp"
 
 namespace {
 

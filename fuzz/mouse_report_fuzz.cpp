@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "backends/terminal/mouse_queue.hpp"
+#include "devices/mouse_queue.hpp"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "history/history_reading.hpp"
+#include "history/inert_text.hpp"
 #include "history/record_line.hpp"
 #include "platform/code_page.hpp"
 #include "records/expert_totals.hpp"
@@ -32,11 +33,11 @@ std::optional<strategy::ValueModel> ValuesOf(const std::string& table, const coa
   strategy::PointsTable points{};
   std::string error;
   if (!strategy::ParsePointsTable(table, points, error)) {
-    why = "the points table \"" + table + "\" is not one the expert knows";
+    why = "the points table \"" + InertText(table) + "\" is not one the expert knows";
     return std::nullopt;
   }
   std::string reason;
-  std::optional<strategy::ValueModel> model = load(points, &reason);
+  std::optional<strategy::ValueModel> model = load ? load(points, &reason) : std::nullopt;
   if (!model) why = "no stored values for the " + TableTitle(table) + " points table" + (reason.empty() ? "" : ": " + reason);
   return model;
 }
@@ -109,7 +110,7 @@ int RunReview(int back, bool json, const RecordsSources& sources, std::ostream& 
   std::string why;
   const std::optional<strategy::ValueModel> model = ValuesOf(record.table, sources.values, why);
   if (!model) {
-    err << kProgram << "cannot review the game of " << record.time << ": " << why << "\n";
+    err << kProgram << "cannot review the game of " << InertText(record.time) << ": " << why << "\n";
     return 1;
   }
   const GameReview review = ReviewGame(record, *model, sources.settings);

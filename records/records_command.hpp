@@ -20,7 +20,7 @@ struct RecordsSources {
   HistoryStore* history = nullptr;        // null when there is no place for one
   std::string no_history;                 // why not, when null
   HistoryStore* expert_totals = nullptr;  // beside the history; may be null
-  coach::ValuesLoader values = coach::CoachValues;
+  coach::ValuesLoader values;             // the expert's values; none when empty
   ReviewSettings settings;
   bool err_is_terminal = false;  // the progress of --stats --expert is shown only on a terminal
   int threads = 1;               // for --stats --expert

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "history/inert_text.hpp"
 #include "strategy/notation.hpp"
 
 namespace tally::records {
@@ -49,11 +50,11 @@ nlohmann::ordered_json TableJson(const TableArray& table) {
 std::string TableTitle(const std::string& table) {
   if (table == "american") return "American";
   if (table == "english") return "English";
-  return table;
+  return InertText(table);
 }
 
 std::string ReviewText(const GameRecord& record, const GameReview& review) {
-  std::string text = "The game of " + record.time + ", " + TableTitle(record.table) + " points, deal " +
+  std::string text = "The game of " + InertText(record.time) + ", " + TableTitle(record.table) + " points, deal " +
                      std::to_string(record.deal) + (record.daily ? " (the deal of the day)" : "") + "\n";
   if (record.Finished()) {
     text += "Your total: " + std::to_string(record.total.value_or(0)) + "\n";
@@ -127,7 +128,9 @@ std::string ReviewJson(const GameRecord& record, const GameReview& review) {
   result["costliest_turns"] = costliest;
   result["expert_table"] = TableJson(review.expert_table);
   result["expert_total"] = review.expert_total;
-  return result.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+  // Every character beyond ASCII escaped too: no control of any kind, nor a
+  // byte that is no UTF-8, reaches a terminal the object is printed on.
+  return result.dump(-1, ' ', true, json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace tally::records

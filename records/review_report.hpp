@@ -17,8 +17,8 @@ std::string ReviewText(const GameRecord& record, const GameReview& review);
 // The same as one JSON object on one line, ending in a new line.
 std::string ReviewJson(const GameRecord& record, const GameReview& review);
 
-// "American" or "English" for the record's table; the table's own text
-// otherwise.
+// "American" or "English" for the record's table; the table's own text,
+// made inert, otherwise.
 std::string TableTitle(const std::string& table);
 
 }  // namespace tally::records

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages the build and the tests need, when any is missing;
+# packages named as arguments are needed as well (scripts/package.sh names its tools).
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev tmux)
+packages=("$@" g++ cmake make pkg-config libncurses-dev libsdl2-dev libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev tmux)
 # The web page: Emscripten with its optimizer's acorn, the browser its test drives, and npm for the
 # test's driver (a Node that came without npm gets Debian's).
 packages+=(emscripten node-acorn chromium)

@@ -7,12 +7,13 @@
 #   scripts/fuzz.sh score_file [seconds]
 #   scripts/fuzz.sh value_file [seconds]
 #   scripts/fuzz.sh history [seconds]
+#   scripts/fuzz.sh records [seconds]
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-target="${1:?which target: key_decoder, mouse_report, score_file, value_file or history}"
+target="${1:?which target: key_decoder, mouse_report, score_file, value_file, history or records}"
 seconds="${2:-60}"
 case "$target" in
-  key_decoder | mouse_report | score_file | value_file | history) ;;
+  key_decoder | mouse_report | score_file | value_file | history | records) ;;
   *) echo "fuzz.sh: no fuzz target \"$target\"" >&2; exit 2 ;;
 esac
 build="$top/build-fuzz"
@@ -60,6 +61,12 @@ sys.stdout.buffer.write(data + h.to_bytes(8, "little"))'; }
       > "$out/corpus/finished"
     printf '%s\n{"v":1,"ti' '{"v":1,"time":"t","table":"english","deal":7,"daily":true,"chosen":true,"cards":[44,18,34,32,23,21,33,22,28,43,16,5,2,20,14,42,13,45,46,51,7,24,27,15,36],"positions":[13,1],"total":null,"hints":true,"entered":false,"expert":null}' \
       > "$out/corpus/abandoned-then-cut"
+    ;;
+  records)
+    printf '%s\n' '{"v":1,"time":"2027-01-02T17:33:06Z","table":"american","deal":52502,"daily":false,"chosen":false,"cards":[13,11,38,23,48,31,49,18,47,32,3,20,8,30,29,5,27,21,9,2,50,14,35,28,1],"positions":[25,24,23,22,21,20,19,18,17,16,15,14,13,12,11,10,9,8,7,6,5,4,3,2,1],"total":87,"hints":false,"entered":true,"expert":112}' \
+      > "$out/corpus/finished"
+    printf '%s\n' '{"v":1,"time":"\u001b[2J\u001b]0;owned\u0007","table":"english\u009b","deal":7,"daily":true,"chosen":true,"cards":[44,18,34,32,23,21,33,22,28,43,16,5,2,20,14,42,13,45,46,51,7,24,27,15,36],"positions":[13,1],"total":null,"hints":true,"entered":false,"expert":null}' \
+      > "$out/corpus/escapes"
     ;;
 esac
 cd "$out"

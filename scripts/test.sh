@@ -39,10 +39,10 @@ cmake --build "$top/build-tsan" -j"$jobs" --target strategy_tests coach_tests
 )
 
 if command -v clang++ >/dev/null 2>&1; then
-  echo "== the fuzz targets: the score file reader, the key decoder, the mouse reports, the values file, the history"
+  echo "== the fuzz targets: the score file reader, the key decoder, the mouse reports, the values file, the history, what is printed of it"
   logs="$top/build-fuzz/logs"
   mkdir -p "$logs"
-  for target in score_file key_decoder mouse_report value_file history; do
+  for target in score_file key_decoder mouse_report value_file history records; do
     log="$logs/$target.log"
     if bash "$top/scripts/fuzz.sh" "$target" "${FUZZ_SECONDS:-30}" >"$log" 2>&1; then
       runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
@@ -55,4 +55,14 @@ if command -v clang++ >/dev/null 2>&1; then
   done
 else
   echo "== no clang++: the fuzz targets are not built"
+fi
+
+# Last, as it installs the game on this machine for a moment: the Debian
+# package, built, installed, checked as a player meets it, and purged.
+if [ "$(id -u)" -eq 0 ]; then
+  echo "== the Debian package: built, installed, checked and purged"
+  PACKAGE_JOBS="$jobs" bash "$top/scripts/package.sh"
+  bash "$top/tests/package/install_test.sh" "$top"/build-package/tally-mosaics_*.deb
+else
+  echo "== the Debian package's install test: skipped, it installs the package and needs root"
 fi

@@ -1,21 +1,13 @@
 #include "strategy/value_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <climits>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
-#include "backends/posix/descriptor.hpp"
-#include "backends/posix/posix_files.hpp"
 #include "strategy/search_fit.hpp"
 #include "tally_version.hpp"
 
@@ -101,70 +93,26 @@ std::string Printable(std::string_view text) {
   return shown;
 }
 
-std::string ErrnoText(int error) { return std::strerror(error); }
-
-// What is at the path, refused at once unless it is a regular file: the
-// open never waits (a FIFO would wait for a writer for ever) and a device
-// is never read.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
-  const posix::Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    reason = errno == ENOENT ? "there is no such file" : "it cannot be opened (" + ErrnoText(errno) + ")";
-    return false;
+// What is at the path, refused at once unless it is a regular file.
+bool ReadWholeFile(PathFiles& files, const std::string& path, std::string& bytes, std::string& reason) {
+  const PathRead read = files.ReadWhole(path, kMaxFileBytes, bytes);
+  switch (read.outcome) {
+    case PathRead::Outcome::kRead: return true;
+    case PathRead::Outcome::kMissing: reason = "there is no such file"; break;
+    case PathRead::Outcome::kNotOpened: reason = "it cannot be opened (" + read.detail + ")"; break;
+    case PathRead::Outcome::kNotRegular: reason = "it " + read.detail.substr(0, read.detail.find(';')); break;
+    case PathRead::Outcome::kTooLarge:
+      reason = read.size > 0 ? "it is far too large (" + std::to_string(read.size) + " bytes) to be a values file"
+                             : "it is far too large to be a values file";
+      break;
+    case PathRead::Outcome::kNotRead: reason = "it cannot be read (" + read.detail + ")"; break;
   }
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    const std::string what = WhatStandsThere(info.st_mode);
-    reason = "it " + what.substr(0, what.find(';'));
-    return false;
-  }
-  if (static_cast<std::uint64_t>(info.st_size) > kMaxFileBytes) {
-    reason = "it is far too large (" + std::to_string(info.st_size) + " bytes) to be a values file";
-    return false;
-  }
-  bytes.clear();
-  posix::DescriptorSource source(fd.get());
-  char buffer[1 << 16];
-  for (std::ptrdiff_t got = source.Read(buffer, sizeof buffer); got != 0; got = source.Read(buffer, sizeof buffer)) {
-    if (got < 0) {
-      reason = "it cannot be read (" + ErrnoText(source.Failure()) + ")";
-      return false;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(got));
-    if (bytes.size() > kMaxFileBytes) {
-      reason = "it is far too large to be a values file";
-      return false;
-    }
-  }
-  return true;
+  return false;
 }
 
 std::string Directory(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// mkdir -p with the user's own permissions for what it creates.
-bool MakeDirectories(const std::string& path, std::string& error) {
-  std::string so_far;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    const std::size_t slash = path.find('/', start);
-    const std::size_t end = slash == std::string::npos ? path.size() : slash;
-    so_far = path.substr(0, end);
-    if (!so_far.empty() && ::mkdir(so_far.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = "cannot create the directory " + so_far + " (" + ErrnoText(errno) + ")";
-      return false;
-    }
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    error = path + " is not a directory";
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -391,10 +339,11 @@ std::optional<ValueModel> ModelFromValues(const ValuesFile& file, const PointsTa
   return model;
 }
 
-std::optional<ValueModel> ReadValuesFile(const std::string& path, const PointsTable& points, std::string& why_not) {
+std::optional<ValueModel> ReadValuesFile(PathFiles& files, const std::string& path, const PointsTable& points,
+                                         std::string& why_not) {
   std::string bytes, reason;
   std::optional<ValueModel> model;
-  if (ReadWholeFile(path, bytes, reason)) {
+  if (ReadWholeFile(files, path, bytes, reason)) {
     if (const auto file = ParseValues(bytes, reason)) model = ModelFromValues(*file, points, reason);
   }
   if (!model) why_not = "The values file " + path + " cannot be used: " + reason + ".";
@@ -403,30 +352,13 @@ std::optional<ValueModel> ReadValuesFile(const std::string& path, const PointsTa
 
 namespace {
 
-// A values path taken apart: the directory it is in and its name there.
-struct ValuesTarget {
-  std::string directory, name;
-};
-
-ValuesTarget TargetOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
 // Why the values cannot be written at `path`, or "" when they can be tried.
-std::string TargetFault(const std::string& path, PosixFiles& files) {
-  const ValuesTarget target = TargetOf(path);
-  if (target.name.empty() || target.name == "." || target.name == "..")
-    return "it is not a file name (it ends in \"" + (target.name.empty() ? std::string("/") : target.name) + "\")";
-  std::string error;
-  if (!files.UseDirectory(target.directory, error))
-    return "its directory " + target.directory + " cannot be used (" + error + ")";
-  if (::access(target.directory.c_str(), W_OK | X_OK) != 0)
-    return "its directory " + target.directory + " cannot be written (" + ErrnoText(errno) + ")";
-  struct stat named {};
-  if (::lstat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) return path + " " + WhatStandsThere(named.st_mode);
-  return {};
+std::string TargetFault(PathFiles& files, const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..")
+    return "it is not a file name (it ends in \"" + (name.empty() ? std::string("/") : name) + "\")";
+  return files.WriteFault(path);
 }
 
 std::string CannotWrite(const std::string& path, const std::string& reason) {
@@ -435,37 +367,21 @@ std::string CannotWrite(const std::string& path, const std::string& reason) {
 
 }  // namespace
 
-bool CheckValuesTarget(const std::string& path, std::string& error) {
-  PosixFiles files;
-  const std::string fault = TargetFault(path, files);
+bool CheckValuesTarget(PathFiles& files, const std::string& path, std::string& error) {
+  const std::string fault = TargetFault(files, path);
   if (!fault.empty()) error = CannotWrite(path, fault);
   return fault.empty();
 }
 
-bool WriteValuesFile(const std::string& path, const ValueModel& model, std::string_view trained, std::string& error) {
-  PosixFiles files;
-  if (const std::string fault = TargetFault(path, files); !fault.empty()) {
+bool WriteValuesFile(PathFiles& files, const std::string& path, const ValueModel& model, std::string_view trained,
+                     std::string& error) {
+  if (const std::string fault = TargetFault(files, path); !fault.empty()) {
     error = CannotWrite(path, fault);
     return false;
   }
-  const std::string bytes = EncodeValues(model, trained);
-  const std::string name = TargetOf(path).name;
-  struct stat before {};
-  const bool existed = ::lstat(path.c_str(), &before) == 0;
   std::string reason;
-  const FileStatus status = files.Update(
-      name, 0,
-      [&bytes](ByteSource&, std::string& replacement) {
-        replacement = bytes;
-        return true;
-      },
-      reason);
-  if (status == FileStatus::kDone) return true;
-  // The update makes the file to lock it; an empty one it made stays no
-  // values file.
-  struct stat after {};
-  if (!existed && ::lstat(path.c_str(), &after) == 0 && S_ISREG(after.st_mode) && after.st_size == 0) ::unlink(path.c_str());
-  error = CannotWrite(path, reason.rfind("is ", 0) == 0 ? path + " " + reason : reason);
+  if (files.WriteWhole(path, EncodeValues(model, trained), reason)) return true;
+  error = CannotWrite(path, reason);
   return false;
 }
 
@@ -475,17 +391,13 @@ std::string StoredValuesName(const PointsTable& points) {
   return {};
 }
 
-std::vector<std::string> DataDirectories() {
+std::vector<std::string> DataDirectories(const ValuesDisk& disk) {
   std::vector<std::string> directories;
 #ifdef TALLY_DATA_RELATIVE_TO_PROGRAM
   // Installed: share/tmosaics beside bin/, wherever the tree was put.
-  char self[4096];
-  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length > 0) {
-    self[length] = '\0';
-    const std::string beside = Directory(self) + "/" TALLY_DATA_RELATIVE_TO_PROGRAM;
-    char resolved[PATH_MAX];
-    directories.push_back(::realpath(beside.c_str(), resolved) != nullptr ? std::string(resolved) : beside);
+  if (!disk.program.empty()) {
+    const std::string beside = Directory(disk.program) + "/" TALLY_DATA_RELATIVE_TO_PROGRAM;
+    directories.push_back(disk.files != nullptr ? disk.files->Resolved(beside) : beside);
   }
 #endif
 #ifdef TALLY_INSTALLED_DATA_DIR
@@ -497,10 +409,13 @@ std::vector<std::string> DataDirectories() {
   return directories;
 }
 
-std::string CachedValuesPath(const PointsTable& points, const TrainingPlan& plan) {
+std::string CachedValuesPath(const Environment& environment, const PointsTable& points, const TrainingPlan& plan) {
+  const auto variable = [&environment](const char* name) {
+    return environment ? environment(name).value_or(std::string()) : std::string();
+  };
   std::string base;
-  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/') base = cache;
-  else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') base = std::string(home) + "/.cache";
+  if (const std::string cache = variable("XDG_CACHE_HOME"); !cache.empty() && cache[0] == '/') base = cache;
+  else if (const std::string home = variable("HOME"); !home.empty() && home[0] == '/') base = home + "/.cache";
   else return {};
   const std::string key = std::string(kValuesFormat) + ' ' + std::to_string(kValuesFormatVersion) + '\n' + FeatureLayout() +
                           '\n' + PointsText(points) + '\n' + kTallyVersion + '\n' + DescribeTraining(plan);
@@ -509,27 +424,23 @@ std::string CachedValuesPath(const PointsTable& points, const TrainingPlan& plan
   return base + "/tmosaics/" + name;
 }
 
-std::optional<ValueModel> LoadStoredValues(const PointsTable& points, std::string* why_not) {
-  return LoadStoredValues(points, why_not, nullptr);
-}
-
 namespace {
 
 // The cached values for `points` learned with `plan`; false with a refusal
 // (or none when no file is there and `quiet_when_missing`).
-std::optional<ValueModel> LoadCachedValues(const PointsTable& points, const TrainingPlan& plan, bool quiet_when_missing,
-                                           std::vector<std::string>& refusals, std::string* path) {
-  const std::string cached = CachedValuesPath(points, plan);
+std::optional<ValueModel> LoadCachedValues(const ValuesDisk& disk, const PointsTable& points, const TrainingPlan& plan,
+                                           bool quiet_when_missing, std::vector<std::string>& refusals, std::string* path) {
+  const std::string cached = CachedValuesPath(disk.environment, points, plan);
   if (cached.empty()) {
     if (!quiet_when_missing)
       refusals.push_back("there are no stored values for " + PointsPhrase(points) +
                          ", and no cache directory (neither XDG_CACHE_HOME nor HOME is set).");
-  } else if (::access(cached.c_str(), F_OK) != 0) {
+  } else if (disk.files == nullptr || !disk.files->Exists(cached)) {
     if (!quiet_when_missing)
       refusals.push_back("the values for " + PointsPhrase(points) + " have not been learned yet (no file " + cached + ").");
   } else {
     std::string reason;
-    if (auto model = ReadValuesFile(cached, points, reason)) {
+    if (auto model = ReadValuesFile(*disk.files, cached, points, reason)) {
       if (path != nullptr) *path = cached;
       return model;
     }
@@ -547,18 +458,19 @@ std::string JoinRefusals(const std::vector<std::string>& refusals) {
 
 }  // namespace
 
-std::optional<ValueModel> LoadStoredValues(const PointsTable& points, std::string* why_not, std::string* path) {
+std::optional<ValueModel> LoadStoredValues(const ValuesDisk& disk, const PointsTable& points, std::string* why_not,
+                                           std::string* path) {
   std::vector<std::string> refusals;
   const std::string name = StoredValuesName(points);
   if (!name.empty()) {
     std::vector<std::string> tried;
-    for (const std::string& directory : DataDirectories()) {
+    for (const std::string& directory : DataDirectories(disk)) {
       const std::string candidate = directory + "/" + name;
       if (std::find(tried.begin(), tried.end(), candidate) != tried.end()) continue;
       tried.push_back(candidate);
-      if (::access(candidate.c_str(), F_OK) != 0) continue;
+      if (disk.files == nullptr || !disk.files->Exists(candidate)) continue;
       std::string reason;
-      if (auto model = ReadValuesFile(candidate, points, reason)) {
+      if (auto model = ReadValuesFile(*disk.files, candidate, points, reason)) {
         if (path != nullptr) *path = candidate;
         // A file refused on the way is still said.
         if (why_not != nullptr) *why_not = JoinRefusals(refusals);
@@ -573,7 +485,7 @@ std::optional<ValueModel> LoadStoredValues(const PointsTable& points, std::strin
     }
   }
   // Values learned once for these points and kept in the cache.
-  if (auto model = LoadCachedValues(points, StoredTrainingPlan(), !name.empty(), refusals, path)) return model;
+  if (auto model = LoadCachedValues(disk, points, StoredTrainingPlan(), !name.empty(), refusals, path)) return model;
   if (why_not != nullptr) *why_not = JoinRefusals(refusals);
   return std::nullopt;
 }
@@ -595,8 +507,9 @@ std::string DescribeTraining(const TrainingPlan& plan) {
   return text;
 }
 
-ValueModel ValuesFor(const PointsTable& points, const TrainingPlan& plan, ValuesSource* source,
-                     const std::function<void(const std::string&)>& say) {
+std::optional<ValueModel> ValuesFor(const ValuesDisk& disk, const PointsTable& points, const TrainingPlan& plan,
+                                    Learning learning, ValuesSource* source,
+                                    const std::function<void(const std::string&)>& say) {
   ValuesSource ignored;
   ValuesSource& out = source != nullptr ? *source : ignored;
   std::string path;
@@ -605,31 +518,33 @@ ValueModel ValuesFor(const PointsTable& points, const TrainingPlan& plan, Values
   const bool usual = DescribeTraining(plan) == DescribeTraining(StoredTrainingPlan());
   if (usual) {
     std::string why_not;
-    if (auto model = LoadStoredValues(points, &why_not, &path)) {
+    if (auto model = LoadStoredValues(disk, points, &why_not, &path)) {
       out.path = path;
       if (!why_not.empty()) {
         out.notes.push_back(why_not);
         if (say) say(why_not);
       }
-      return std::move(*model);
+      return model;
     }
     out.notes.push_back(why_not);
   } else {
     std::vector<std::string> refusals;
-    if (auto model = LoadCachedValues(points, plan, true, refusals, &path)) {
+    if (auto model = LoadCachedValues(disk, points, plan, true, refusals, &path)) {
       out.path = path;
-      return std::move(*model);
+      return model;
     }
     if (!refusals.empty()) out.notes.push_back(JoinRefusals(refusals));
   }
+  if (learning == Learning::kNever) return std::nullopt;
   if (say)
     for (const std::string& note : out.notes) say(note);
   ValueModel model = LearnExpertValues(points, plan);
   out.learned = true;
-  const std::string cached = CachedValuesPath(points, plan);
-  if (cached.empty()) return model;
+  const std::string cached = CachedValuesPath(disk.environment, points, plan);
+  if (cached.empty() || disk.files == nullptr) return model;
   std::string error;
-  if (MakeDirectories(Directory(cached), error) && WriteValuesFile(cached, model, DescribeTraining(plan), error)) {
+  if (disk.files->MakeDirectories(Directory(cached), error) &&
+      WriteValuesFile(*disk.files, cached, model, DescribeTraining(plan), error)) {
     out.path = cached;
     out.notes.push_back("The values learned are kept in " + cached + ".");
   } else {

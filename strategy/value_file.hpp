@@ -13,7 +13,10 @@
 // programs (share/tmosaics, found from the program's own place), the data
 // directory the programs were configured to be installed into, the tree they
 // were built from, and the cache ($XDG_CACHE_HOME/tmosaics, else
-// ~/.cache/tmosaics) where values learned for other points are kept.
+// ~/.cache/tmosaics) where values learned for other points are kept. The
+// store reads and writes through the files it is handed and learns only
+// when it is told to; the environment and the program's place are handed
+// in by the programs.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +24,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/path_files.hpp"
 #include "strategy/points.hpp"
 #include "strategy/self_play.hpp"
 #include "strategy/value_model.hpp"
@@ -32,6 +37,19 @@ namespace tally::strategy {
 
 inline constexpr std::string_view kValuesFormat = "tmosaics-values";
 inline constexpr int kValuesFormatVersion = 1;
+
+// The environment as a lookup: the value of a variable, or nothing.
+using Environment = std::function<std::optional<std::string>(const std::string& name)>;
+
+// What the values store works with: the files, the environment (its
+// XDG_CACHE_HOME and HOME give the cache; none without a lookup) and the
+// program's own file (the values installed beside it are found from it;
+// "" when it cannot be told).
+struct ValuesDisk {
+  PathFiles* files = nullptr;
+  Environment environment;
+  std::string program;
+};
 
 // "<layout name> <size> <size> ...": what the weights mean. A file for another
 // layout is refused.
@@ -62,45 +80,50 @@ std::optional<ValueModel> ModelFromValues(const ValuesFile& file, const PointsTa
 
 // Reads the values file at `path` for `points`. On failure returns nullopt
 // and sets `why_not` to a sentence naming the file and the reason.
-std::optional<ValueModel> ReadValuesFile(const std::string& path, const PointsTable& points, std::string& why_not);
+std::optional<ValueModel> ReadValuesFile(PathFiles& files, const std::string& path, const PointsTable& points, std::string& why_not);
 
 // Whether a values file can be written at `path`: its name is a file name,
 // its directory is there and may be written, and nothing but a regular file
 // stands at it. False with `error` saying why ("cannot write the values file
 // PATH: ...").
-bool CheckValuesTarget(const std::string& path, std::string& error);
+bool CheckValuesTarget(PathFiles& files, const std::string& path, std::string& error);
 
 // Writes the file whole or not at all, as the score files are: a new copy
 // under a name of its own beside it, renamed over it under the file's lock
 // (copies a killed run left are removed then). Anything but a regular file
 // at `path` is refused and left alone.
-bool WriteValuesFile(const std::string& path, const ValueModel& model, std::string_view trained, std::string& error);
+bool WriteValuesFile(PathFiles& files, const std::string& path, const ValueModel& model, std::string_view trained,
+                     std::string& error);
 
 // The name of the stored file for the built-in tables ("american.tmv",
 // "english.tmv"); empty for other points.
 std::string StoredValuesName(const PointsTable& points);
 
 // The directories searched for stored values, in order.
-std::vector<std::string> DataDirectories();
+std::vector<std::string> DataDirectories(const ValuesDisk& disk);
 
 // The cache file for `points` learned with `plan` (empty when neither XDG_CACHE_HOME nor HOME
-// gives a place for it). Its name is keyed by the points, the feature layout
+// of `environment` gives a place for it). Its name is keyed by the points, the feature layout
 // and the format and program versions.
-std::string CachedValuesPath(const PointsTable& points, const TrainingPlan& plan);
+std::string CachedValuesPath(const Environment& environment, const PointsTable& points, const TrainingPlan& plan);
 
 // The stored values for `points` (or the ones kept in the cache), or nullopt
 // with `why_not` set (a clear sentence naming the file and reason); never
 // learns. On success `why_not` says which files were refused before the one
 // read (usually nothing) and `path`, when given, receives the file read.
-std::optional<ValueModel> LoadStoredValues(const PointsTable& points, std::string* why_not);
-std::optional<ValueModel> LoadStoredValues(const PointsTable& points, std::string* why_not, std::string* path);
+std::optional<ValueModel> LoadStoredValues(const ValuesDisk& disk, const PointsTable& points, std::string* why_not,
+                                           std::string* path = nullptr);
 
 // The stored values (or the cache's) as the expert's store: never learns.
 class StoredValuesStore final : public ValuesStore {
  public:
+  explicit StoredValuesStore(ValuesDisk disk) : disk_(std::move(disk)) {}
   std::optional<ValueModel> Load(const PointsTable& points, std::string& why_not) const override {
-    return LoadStoredValues(points, &why_not);
+    return LoadStoredValues(disk_, points, &why_not);
   }
+
+ private:
+  ValuesDisk disk_;
 };
 
 // The training the stored values are made with (and the cache's values).
@@ -109,16 +132,19 @@ TrainingPlan StoredTrainingPlan();
 std::string DescribeTraining(const TrainingPlan& plan);
 
 // Values for `points` learned with `plan`: stored (the usual plan only) or
-// cached when a good file is there, else learned and kept in the cache. `notes` receives a sentence for
+// cached when a good file is there; else, when `learning` allows, learned
+// and kept in the cache, and otherwise none. `notes` receives a sentence for
 // every file refused or not written, and where the values came from.
 struct ValuesSource {
   std::string path;     // the file read or written, if any
   bool learned = false;
   std::vector<std::string> notes;
 };
+enum class Learning { kNever, kWhenMissing };
 // `say`, when given, hears each note as soon as it is known: a refused file
 // before the learning it causes.
-ValueModel ValuesFor(const PointsTable& points, const TrainingPlan& plan, ValuesSource* source = nullptr,
-                     const std::function<void(const std::string&)>& say = {});
+std::optional<ValueModel> ValuesFor(const ValuesDisk& disk, const PointsTable& points, const TrainingPlan& plan,
+                                    Learning learning, ValuesSource* source = nullptr,
+                                    const std::function<void(const std::string&)>& say = {});
 
 }  // namespace tally::strategy

@@ -84,8 +84,7 @@ learners of GAMES games, the best kept), fits them to the expert's own
 look-ahead over SEARCH games it plays, and writes them to FILE; the same
 bytes on any number of threads. The values for american and english points
 come with the program (share/tmosaics); those for other points are learned
-once, when first needed, and kept in $XDG_CACHE_HOME/tmosaics (else
-~/.cache/tmosaics).
+only when asked, with train or with --learn.
   --out FILE         the values file to write
   --points P, --threads T as below
 
@@ -104,6 +103,12 @@ Options for play and advise:
                      fixed amount of play, so results are reproducible
   --values FILE      the expert's values from this file (made by train); a
                      file that cannot be used stops the program
+  --learn            when the points have no stored or cached values, learn
+                     them (as train does: about half an hour of CPU, a few
+                     minutes on several cores) and keep them in
+                     $XDG_CACHE_HOME/tmosaics (else ~/.cache/tmosaics) for
+                     later runs; without it the expert stops with status 2
+                     and says how to learn them
   --training-games N learn the expert's values afresh, with N self-play
                      games for each learner and no fit to the look-ahead
                      (no stored or cached values)
@@ -132,7 +137,8 @@ expected, standard_error, exact, samples, why, completes (line, hand,
 points), points_made).
 
 Exit status: 0 done, 1 train could not write its file or the output could
-not be written, 2 bad arguments or a --values file that cannot be used.
+not be written, 2 bad arguments, a --values file that cannot be used, or no
+values for the points without --learn.
 )";
   const auto put = [&usage](const std::string& name, const std::string& value) {
     usage.replace(usage.find(name), name.size(), value);
@@ -239,7 +245,8 @@ void AddCommonOptions(CLI::App& command, SimOptions& options, ParsedText& text) 
   command.add_option("--training-games", options.training_games)
       ->check(WholeNumber(0, 100000000))
       ->each([&options](const std::string&) { options.training_games_given = true; });
-  command.add_option("--values", options.values_path)->check(FileName());
+  CLI::Option* values = command.add_option("--values", options.values_path)->check(FileName());
+  command.add_flag("--learn", options.learn)->disable_flag_override()->excludes(values);
   command.add_flag("--json", options.json)->disable_flag_override();
 }
 
@@ -649,8 +656,8 @@ ExpertSettings SettingsOf(const SimOptions& options) {
 // `values` says which ("none" when `needs_values` is false: the decisions
 // ahead are searched exactly without them). nullptr when the file given
 // cannot be used, the reason said on `err`.
-std::unique_ptr<Strategy> StrategyOf(const SimOptions& options, bool needs_values, std::ostream& err, bool err_is_terminal,
-                                     std::string& values) {
+std::unique_ptr<Strategy> StrategyOf(const SimOptions& options, bool needs_values, std::ostream& err,
+                                     const SimSurroundings& with, std::string& values) {
   const ExpertSettings settings = SettingsOf(options);
   if (options.strategy == StrategyKind::Random) return MakeRandomStrategy(options.points);
   if (options.strategy == StrategyKind::Greedy) return MakeGreedyStrategy(options.points);
@@ -658,8 +665,13 @@ std::unique_ptr<Strategy> StrategyOf(const SimOptions& options, bool needs_value
     values = "none";
     return MakeExpertStrategy(ValueModel(options.points), settings);
   }
-  auto model = ExpertValues(options.points, options.values_path, options.training_games_given ? options.training_games : -1,
-                            options.threads, err, err_is_terminal, &values);
+  ValuesRequest request;
+  request.command = options.command == SimCommand::Advise ? "advise" : "play";
+  request.values_path = options.values_path;
+  request.training_games = options.training_games_given ? options.training_games : -1;
+  request.learn = options.learn;
+  request.threads = options.threads;
+  auto model = ExpertValues(options.points, request, with.values, with.learning, err, with.err_is_terminal, &values);
   if (!model) return nullptr;
   return MakeExpertStrategy(std::move(*model), settings);
 }
@@ -668,9 +680,9 @@ std::vector<std::string> TableGrid(const Board& board);
 
 // One numbered deal: its cards, where the strategy put each, the table and
 // its total. The expert plays with the coach's seed, as the coach does.
-int RunPlayOnDeal(const SimOptions& options, std::ostream& out, std::ostream& err, bool err_is_terminal) {
+int RunPlayOnDeal(const SimOptions& options, std::ostream& out, std::ostream& err, const SimSurroundings& with) {
   std::string values;
-  const auto strategy = StrategyOf(options, true, err, err_is_terminal, values);
+  const auto strategy = StrategyOf(options, true, err, with, values);
   if (!strategy) return 2;
   const DealtCards cards = CardsOfDeal(*options.deal);
   FastRandom random(kExpertPlaySeed);
@@ -791,11 +803,12 @@ void WritePlayText(const SimOptions& options, const PlayFigures& figures, std::o
   for (const std::string& line : HistogramText(histogram, 50)) out << "    " << line << "\n";
 }
 
-int RunPlay(const SimOptions& options, std::ostream& out, std::ostream& err, bool err_is_terminal) {
-  if (options.deal) return RunPlayOnDeal(options, out, err, err_is_terminal);
+int RunPlay(const SimOptions& options, std::ostream& out, std::ostream& err, const SimSurroundings& with) {
+  const bool err_is_terminal = with.err_is_terminal;
+  if (options.deal) return RunPlayOnDeal(options, out, err, with);
   const double cpu_start = ProcessCpuSeconds(), wall_start = WallSeconds();
   PlayFigures figures;
-  const auto strategy = StrategyOf(options, true, err, err_is_terminal, figures.values);
+  const auto strategy = StrategyOf(options, true, err, with, figures.values);
   if (!strategy) return 2;
   figures.learning_cpu = ProcessCpuSeconds() - cpu_start;
   const double learning_wall = WallSeconds() - wall_start;
@@ -931,11 +944,11 @@ Board AdvisedBoard(const SimOptions& options) {
   return board;
 }
 
-int RunAdvise(const SimOptions& options, std::ostream& out, std::ostream& err, bool err_is_terminal) {
+int RunAdvise(const SimOptions& options, std::ostream& out, std::ostream& err, const SimSurroundings& with) {
+  const bool err_is_terminal = with.err_is_terminal;
   const Board board = AdvisedBoard(options);
   std::string values;
-  const auto strategy = StrategyOf(options, !options.values_path.empty() || ExpertNeedsValues(board), err,
-                                   err_is_terminal, values);
+  const auto strategy = StrategyOf(options, !options.values_path.empty() || ExpertNeedsValues(board), err, with, values);
   if (!strategy) return 2;
   FastRandom random(StrategySeed(options.seed, 0));
   std::vector<PositionEstimate> estimates;
@@ -954,7 +967,7 @@ int RunAdvise(const SimOptions& options, std::ostream& out, std::ostream& err, b
 
 namespace {
 
-int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool err_is_terminal) {
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const SimSurroundings& with) {
   SimOptions options;
   std::string error;
   if (!ParseSimArguments(args, options, error)) {
@@ -964,17 +977,22 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   switch (options.command) {
     case SimCommand::Help: out << SimUsage(); return 0;
     case SimCommand::Version: out << "tmosaics-sim " << kTallyVersion << "\n"; return 0;
-    case SimCommand::Play: return RunPlay(options, out, err, err_is_terminal);
-    case SimCommand::Advise: return RunAdvise(options, out, err, err_is_terminal);
-    case SimCommand::Train: return RunTrain(options.points, options.out_path, options.threads, out, err, err_is_terminal);
+    case SimCommand::Play: return RunPlay(options, out, err, with);
+    case SimCommand::Advise: return RunAdvise(options, out, err, with);
+    case SimCommand::Train:
+      if (with.values.files == nullptr) {
+        err << "tmosaics-sim: train has no files to write\n";
+        return 1;
+      }
+      return RunTrain(*with.values.files, options.points, options.out_path, options.threads, out, err, with.err_is_terminal);
   }
   return 2;
 }
 
 }  // namespace
 
-int RunSimulator(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool err_is_terminal) {
-  int status = RunCommand(args, out, err, err_is_terminal);
+int RunSimulator(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const SimSurroundings& with) {
+  int status = RunCommand(args, out, err, with);
   // What could not be written is a failure, said with the system's reason
   // where there is one (the flush of the standard output sets errno).
   // (The buffer itself is flushed even when the stream has failed before,

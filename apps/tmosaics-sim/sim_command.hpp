@@ -13,6 +13,7 @@
 #include "strategy/players.hpp"
 #include "strategy/points.hpp"
 #include "strategy/self_play.hpp"
+#include "strategy/value_file.hpp"
 
 namespace tally::strategy {
 
@@ -29,6 +30,7 @@ struct SimOptions {
   double budget_ms = kDefaultBudgetMs;
   int training_games = TrainingPlan{}.games;
   bool training_games_given = false;  // --training-games: values learned afresh
+  bool learn = false;                 // --learn: values missing are learned and cached
   std::string values_path;            // --values: the expert's values from this file, or exit status 2
   std::string out_path;               // train: the file to write
   bool json = false;
@@ -47,11 +49,17 @@ struct SimOptions {
 // RunSimulator.)
 bool ParseSimArguments(const std::vector<std::string>& args, SimOptions& options, std::string& error);
 
+// What the simulator is handed besides its arguments.
+struct SimSurroundings {
+  ValuesDisk values;             // where the expert's values are read and kept
+  bool err_is_terminal = false;  // the progress bar goes to `err` only then
+  TrainingPlan learning = StoredTrainingPlan();  // how --learn learns values
+};
+
 // Runs the command line; returns the exit status (0 done, 1 train could not
-// write its file or `out` could not be written, 2 bad arguments or a --values
-// file that cannot be used).
-// The progress bar goes to `err` when `err_is_terminal`.
-int RunSimulator(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool err_is_terminal);
+// write its file or `out` could not be written, 2 bad arguments, a --values
+// file that cannot be used, or no values for the points without --learn).
+int RunSimulator(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const SimSurroundings& with);
 
 std::string SimUsage();
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "strategy/search_fit.hpp"
 #include "strategy/value_file.hpp"
@@ -68,11 +69,11 @@ void LearningProgress::Finish() {
   shown_ = false;
 }
 
-int RunTrain(const PointsTable& points, const std::string& out_path, int threads, std::ostream& out, std::ostream& err,
-             bool err_is_terminal) {
+int RunTrain(PathFiles& files, const PointsTable& points, const std::string& out_path, int threads, std::ostream& out,
+             std::ostream& err, bool err_is_terminal) {
   std::string error;
   // Half an hour of learning is not spent on a file that cannot be written.
-  if (!CheckValuesTarget(out_path, error)) {
+  if (!CheckValuesTarget(files, out_path, error)) {
     err << "tmosaics-sim: " << error << "\n";
     return 1;
   }
@@ -83,7 +84,7 @@ int RunTrain(const PointsTable& points, const std::string& out_path, int threads
   const double start = WallSeconds();
   const ValueModel model = LearnExpertValues(points, plan);
   progress.Finish();
-  if (!WriteValuesFile(out_path, model, DescribeTraining(plan), error)) {
+  if (!WriteValuesFile(files, out_path, model, DescribeTraining(plan), error)) {
     err << "tmosaics-sim: " << error << "\n";
     return 1;
   }
@@ -94,23 +95,53 @@ int RunTrain(const PointsTable& points, const std::string& out_path, int threads
   return 0;
 }
 
-std::optional<ValueModel> ExpertValues(const PointsTable& points, const std::string& values_path, int training_games,
-                                       int threads, std::ostream& err, bool err_is_terminal, std::string* source) {
-  if (!values_path.empty()) {
+namespace {
+
+// What learning costs on one core, measured on the stored values' training:
+// a self-play game of one learner, and a placement of the look-ahead whose
+// expectations the values are fitted to.
+constexpr double kSelfPlayGameSeconds = 130.0 / 3'200'000;
+constexpr double kLookAheadPlacementSeconds = 1640.0 / (5000.0 * 18000);
+
+std::string MinutesText(double seconds) {
+  const long minutes = std::lround(seconds / 60);
+  return minutes <= 1 ? std::string("a minute") : std::to_string(minutes) + " minutes";
+}
+
+}  // namespace
+
+std::string LearningTimeText(const TrainingPlan& plan, int threads) {
+  const int cores = threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const double learner = kSelfPlayGameSeconds * (static_cast<double>(plan.random_games) + plan.games + plan.trial_games);
+  const double fit = kLookAheadPlacementSeconds * plan.search_games * static_cast<double>(plan.search_work);
+  const int learners = std::max(1, plan.learners);
+  const double cpu = learner * learners + fit;
+  if (cpu < 60) return "under a CPU-minute";
+  // The learners run one a thread; the fit shares out over every thread.
+  const int rounds = (learners + std::min(cores, learners) - 1) / std::min(cores, learners);
+  const double wall = learner * rounds + fit / cores;
+  return "about " + std::to_string(std::lround(cpu / 60)) + " CPU-minutes, some " + MinutesText(wall) + " on " +
+         std::to_string(cores) + (cores == 1 ? " thread" : " threads");
+}
+
+std::optional<ValueModel> ExpertValues(const PointsTable& points, const ValuesRequest& request, const ValuesDisk& disk,
+                                       const TrainingPlan& learning, std::ostream& err, bool err_is_terminal,
+                                       std::string* source) {
+  if (!request.values_path.empty()) {
     std::string why_not;
-    auto model = ReadValuesFile(values_path, points, why_not);
+    auto model = disk.files != nullptr ? ReadValuesFile(*disk.files, request.values_path, points, why_not) : std::nullopt;
     if (!model) err << "tmosaics-sim: " << why_not << "\n";
-    else if (source != nullptr) *source = values_path;
+    else if (source != nullptr) *source = request.values_path;
     return model;
   }
-  TrainingPlan plan = StoredTrainingPlan();
-  plan.threads = threads;
+  TrainingPlan plan = learning;
+  plan.threads = request.threads;
   LearningProgress progress(err, err_is_terminal ? ProgressStyle::kInPlace : ProgressStyle::kNone);
   plan.progress = [&progress](std::int64_t done, std::int64_t total) { progress.Update(done, total); };
-  if (training_games >= 0) {
+  if (request.training_games >= 0) {
     // Learning afresh with other games is self-play alone, without the
     // expert's own games (which take far longer).
-    plan.games = training_games;
+    plan.games = request.training_games;
     plan.search_games = 0;
     ValueModel model = LearnExpertValues(points, plan);
     progress.Finish();
@@ -119,11 +150,23 @@ std::optional<ValueModel> ExpertValues(const PointsTable& points, const std::str
   }
   ValuesSource from;
   // Each note is said when it is known: a refused file before the learning.
-  ValueModel model = ValuesFor(points, plan, &from, [&](const std::string& note) {
-    progress.Finish();
-    err << "tmosaics-sim: " << note << "\n" << std::flush;
-  });
+  std::optional<ValueModel> model =
+      ValuesFor(disk, points, plan, request.learn ? Learning::kWhenMissing : Learning::kNever, &from,
+                [&](const std::string& note) {
+                  progress.Finish();
+                  err << "tmosaics-sim: " << note << "\n" << std::flush;
+                });
   progress.Finish();
+  if (!model) {
+    for (const std::string& note : from.notes) err << "tmosaics-sim: " << note << "\n";
+    const std::string given = DescribePoints(points);
+    const std::string cache = CachedValuesPath(disk.environment, points, plan);
+    err << "tmosaics-sim: The expert learns its values only when asked: add --learn (\"tmosaics-sim " << request.command
+        << " --learn --points " << given << " ...\") to learn them, " << LearningTimeText(plan, request.threads)
+        << (cache.empty() ? std::string(", or") : ", and keep them in " + cache.substr(0, cache.rfind('/')) + " for later runs; or")
+        << " write them with \"tmosaics-sim train --points " << given << " --out FILE\" and use --values FILE.\n";
+    return std::nullopt;
+  }
   if (source != nullptr) *source = from.learned ? "learned" : from.path;
   return model;
 }

@@ -18,7 +18,8 @@
 
 #include "backends/posix/history_file.hpp"
 #include "backends/posix/posix_files.hpp"
-#include "backends/terminal/command_line.hpp"
+#include "backends/posix/process_values.hpp"
+#include "options/command_line.hpp"
 #include "backends/terminal/terminal_platform.hpp"
 #include "coach/coach_set_up.hpp"
 #include "coaching/coach.hpp"
@@ -117,15 +118,15 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     if (line.coach) {
-      coach = tally::coach::SetUpCoach();
+      const tally::ProcessValues values;
+      coach = tally::coach::SetUpCoach({}, tally::coach::CoachValues(values.Disk()));
       if (!coach.message.empty()) std::fprintf(stderr, "tmosaics: %s\n", coach.message.c_str());
       coaching = tally::Coaching(coach.coach.get(), coach.note);
     }
     terminal.Open();
     tally::Console console(terminal.Devices(&files));
     const tally::RunSettings settings = tally::StartUp(console);
-    tally::Game game;
-    tally::GameCycle(console, settings, coaching, game, recording);
+    tally::GameCycle({.console = console, .settings = settings, .coaching = &coaching, .recording = &recording});
   } catch (const tally::ProgramEnd& end) {
     status = end.status;
   } catch (const std::exception& error) {

@@ -11,6 +11,7 @@
 
 #include "backends/posix/history_file.hpp"
 #include "backends/posix/posix_files.hpp"
+#include "backends/posix/process_values.hpp"
 #include "history/history_place.hpp"
 #include "records/expert_totals.hpp"
 #include "records/records_command.hpp"
@@ -35,6 +36,8 @@ int RunRecordsCommand(const CommandLine& line) {
   const HistoryPlace place = LocateHistory(ProcessEnvironment, false);
   std::optional<HistoryFile> history, experts;
   records::RecordsSources sources;
+  const ProcessValues values;
+  sources.values = coach::CoachValues(values.Disk());
   if (!place.directory.empty()) {
     history.emplace(place.directory, kHistoryFileName);
     experts.emplace(place.directory, records::kExpertTotalsFileName);

@@ -2,7 +2,7 @@
 // games: --review, --scores and --stats.
 #pragma once
 
-#include "backends/terminal/command_line.hpp"
+#include "options/command_line.hpp"
 
 namespace tally {
 

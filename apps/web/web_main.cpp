@@ -54,7 +54,7 @@ int main() {
     }
     tally::Console console(page.Devices(&files));
     const tally::RunSettings settings = tally::StartUp(console);
-    tally::GameCycle(console, settings, coaching);
+    tally::GameCycle({.console = console, .settings = settings, .coaching = &coaching});
   } catch (const tally::ProgramEnd& end) {
     status = end.status;
   } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 #include "backends/posix/history_file.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,29 +111,39 @@ bool HistoryFile::Append(std::string_view line, std::string& error) {
     return false;
   }
 
+  // Games of one player that end at the same moment take turns; a lock
+  // that cannot be had (a file system without locks) still leaves each
+  // line whole through O_APPEND.
+  static_cast<void>(::flock(file.get(), LOCK_EX));
+  if (::fstat(file.get(), &opened) != 0) {
+    error = Failure(path_, errno);
+    return false;
+  }
+  const off_t old_length = opened.st_size;
   char last = '\n';
-  const bool cut_before = opened.st_size > 0 && ::pread(file.get(), &last, 1, opened.st_size - 1) == 1 && last != '\n';
+  const bool cut_before = old_length > 0 && ::pread(file.get(), &last, 1, old_length - 1) == 1 && last != '\n';
   std::string whole;
   whole.reserve(line.size() + 1);
   if (cut_before) whole.push_back('\n');
   whole.append(line.data(), line.size());
+  // A write that got only part of the way, or a line that may not be on the
+  // disk, is taken back: the file is cut to the length it had, so that it
+  // holds whole lines only and a record said to be lost is never read back.
+  auto undo = [&](std::string why) {
+    static_cast<void>(::ftruncate(file.get(), old_length));
+    static_cast<void>(::fsync(file.get()));
+    error = std::move(why);
+    return false;
+  };
   for (;;) {
     const ssize_t written = ::write(file.get(), whole.data(), whole.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0) {
-      error = path_ + ": writing: " + std::strerror(errno);
-      return false;
-    }
-    if (static_cast<std::size_t>(written) != whole.size()) {
-      error = path_ + ": writing: only part of the line was written (the disk may be full)";
-      return false;
-    }
+    if (written < 0) return undo(path_ + ": writing: " + std::strerror(errno));
+    if (static_cast<std::size_t>(written) != whole.size())
+      return undo(path_ + ": writing: only part of the line was written (the disk may be full)");
     break;
   }
-  if (::fsync(file.get()) != 0) {
-    error = path_ + ": flushing to disk: " + std::strerror(errno);
-    return false;
-  }
+  if (::fsync(file.get()) != 0) return undo(path_ + ": flushing to disk: " + std::strerror(errno));
   return true;
 }
 

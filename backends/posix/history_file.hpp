@@ -26,7 +26,10 @@ class HistoryFile final : public HistoryStore {
   // one write, then fsync. A file whose last line was cut short (a write
   // killed half way, a disk that filled up) first gets the new line it
   // lacks, in the same write, so that the cut line never takes the next one
-  // with it. False, and `error` says why, when the line is not all on disk.
+  // with it. False, and `error` says why, when the line is not all on disk;
+  // the file is then cut back to the length it had, so that a short write
+  // (a full disk) leaves no part of a line behind. Appends of two games at
+  // once take turns under a lock on the file.
   bool Append(std::string_view line, std::string& error) override;
 
   // Gives the file's bytes to `reader`. kMissing when there is no file (or

@@ -388,35 +388,57 @@ bool PosixFiles::SetAttributes(const std::string& name, int attributes) {
 }
 
 bool PosixFiles::ProbeCreateDelete(const std::string& name) {
-  // O_EXCL never follows a symbolic link, not even a dangling one.
-  int fd = ::openat(directory_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
-  if (fd >= 0) {
+  // Every game probes with the same name, so another game's scratch file may
+  // come and go between two calls of this one: a file that vanished, or was
+  // made anew, means the directory is there and someone else is writing in
+  // it, and the probe tries again. A bounded number of times, with a pause
+  // now and then, so that a file that never stands still ends the probe.
+  constexpr int kAttempts = 200;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (attempt >= 3) SleepBriefly();
+    // O_EXCL never follows a symbolic link, not even a dangling one.
+    int fd = ::openat(directory_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlinkat(directory_, name.c_str(), 0);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+
+    // Something of that name is there already. Only a regular file that may
+    // be written is taken over, emptied and removed.
+    if (probe_race_) probe_race_(ProbeStep::kBeforeLooking);
+    struct stat named {};
+    if (::fstatat(directory_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) continue;  // gone meanwhile
+      return false;
+    }
+    if (!S_ISREG(named.st_mode) || IsReadOnly(named)) return false;
+    if (probe_race_) probe_race_(ProbeStep::kBeforeOpening);
+    fd = ::openat(directory_, name.c_str(), O_WRONLY | kOpenFlags);
+    if (fd < 0) {
+      if (errno == ENOENT) continue;  // gone meanwhile
+      return false;
+    }
+    struct stat opened {};
+    const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    const bool same = regular && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    if (!same) {
+      ::close(fd);
+      if (regular) continue;  // a new one meanwhile: look at it again
+      return false;
+    }
+    // A file with other names keeps its contents under them.
+    if (opened.st_nlink == 1 && ::ftruncate(fd, 0) != 0) {
+      ::close(fd);
+      return false;
+    }
     ::close(fd);
+    // The other game may have removed it first: either way it is gone.
     ::unlinkat(directory_, name.c_str(), 0);
     return true;
   }
-  if (errno != EEXIST) return false;
-
-  // Something of that name is there already. Only a regular file that may be
-  // written is taken over, emptied and removed.
-  struct stat named {};
-  if (::fstatat(directory_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
-      IsReadOnly(named))
-    return false;
-  fd = ::openat(directory_, name.c_str(), O_WRONLY | kOpenFlags);
-  if (fd < 0) return false;
-  struct stat opened {};
-  const bool same = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == named.st_dev &&
-                    opened.st_ino == named.st_ino;
-  // A file with other names keeps its contents under them.
-  if (same && opened.st_nlink == 1 && ::ftruncate(fd, 0) != 0) {
-    ::close(fd);
-    return false;
-  }
-  ::close(fd);
-  if (!same) return false;
-  ::unlinkat(directory_, name.c_str(), 0);
-  return true;
+  return false;
 }
 
 }  // namespace tally

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -62,7 +63,10 @@ class PosixFiles final : public FileDevice {
   // Creates, closes and deletes the scratch file without ever following a
   // symbolic link of that name: a link, or anything but a writable regular
   // file, makes the probe fail. An existing regular file is emptied (unless
-  // it has other names) and removed.
+  // it has other names) and removed. Another game probing the same
+  // directory at the same moment (its file vanishing or made anew between
+  // two calls of this one) is no failure: the probe tries again, a bounded
+  // number of times.
   bool ProbeCreateDelete(const std::string& name) override;
 
   // --- for the tests of failing saves ---------------------------------------
@@ -79,6 +83,12 @@ class PosixFiles final : public FileDevice {
   void SetWriteChunk(std::size_t bytes) { write_chunk_ = bytes == 0 ? 1 : bytes; }
   // How long a save waits for a lock that another program holds.
   void SetLockWait(double seconds) { lock_wait_seconds_ = seconds; }
+  // --- for the tests of games probing at once ----------------------------------
+  // When the probe found a scratch file there already, the moments between
+  // its calls at which another game's probe may come or go: `race` is
+  // called at each, so that a test can do there what the other game does.
+  enum class ProbeStep { kBeforeLooking, kBeforeOpening };
+  void SetProbeRace(std::function<void(ProbeStep)> race) { probe_race_ = std::move(race); }
 
  private:
   bool StepFails();
@@ -100,6 +110,7 @@ class PosixFiles final : public FileDevice {
   int steps_taken_ = 0;
   std::size_t write_chunk_ = 1 << 16;
   double lock_wait_seconds_ = 3;
+  std::function<void(ProbeStep)> probe_race_;
 };
 
 }  // namespace tally

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "backends/terminal/sdl_library.hpp"
-#include "backends/terminal/tone_synthesis.hpp"
+#include "devices/tone_synthesis.hpp"
 
 namespace tally {
 

@@ -19,11 +19,11 @@
 #include <string>
 
 #include "backends/terminal/cell_look.hpp"
-#include "backends/terminal/key_translation.hpp"
-#include "backends/terminal/mouse_queue.hpp"
+#include "devices/key_translation.hpp"
+#include "devices/mouse_queue.hpp"
 #include "backends/terminal/row_fold.hpp"
 #include "backends/terminal/sdl_tones.hpp"
-#include "backends/terminal/tone_timeline.hpp"
+#include "devices/tone_timeline.hpp"
 #include "platform/platform.hpp"
 
 namespace tally {

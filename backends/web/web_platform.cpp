@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
-#include "backends/terminal/tone_synthesis.hpp"
+#include "devices/key_translation.hpp"
+#include "devices/tone_synthesis.hpp"
 #include "platform/code_page.hpp"
 
 namespace tally {
@@ -21,14 +23,29 @@ EM_JS(void, PageDraw, (const std::uint16_t* cells, const std::uint16_t* drawn, i
       { Module.tallyPage.draw(HEAPU16, cells >> 1, drawn >> 1, full != 0, cursor, pointer, startup != 0); });
 
 // The next thing the player did: its kind (0: nothing waits) and up to three
-// numbers in `values`.
-EM_JS(int, PageTakeEvent, (int* values), {
+// numbers in `values`; a key's value as the browser reports it in `text`.
+EM_JS(int, PageTakeEvent, (int* values, char* text, int text_size), {
   var e = Module.tallyPage.takeEvent();
   if (!e) return 0;
+  if (e[0] == 1) {
+    stringToUTF8(String(e[1]), text, text_size);
+    HEAP32[values >> 2] = e[2] | 0;
+    return e[0];
+  }
   HEAP32[values >> 2] = e[1] | 0;
   HEAP32[(values >> 2) + 1] = e[2] | 0;
   HEAP32[(values >> 2) + 2] = e[3] | 0;
   return e[0];
+});
+
+// The page asks the game, as each key comes, whether the game takes it:
+// a key the game does not take stays the browser's. `text` is where the
+// key's value is put for the question.
+EM_JS(void, PageAskAboutKeys, (char* text, int text_size), {
+  Module.tallyPage.takesKey = function(key, modifiers) {
+    stringToUTF8(String(key), text, text_size);
+    return Module['_TallyPageTakesKey'](text, modifiers) != 0;
+  };
 });
 
 // Gives the page back to the browser until the player does something or
@@ -72,12 +89,14 @@ EM_JS(void, PageFinish, (int status, const char* failure),
 
 // What the page's script queues.
 enum EventKind {
-  kCharacter = 1,  // a typed character: its Unicode code point
-  kExtended = 2,   // an extended key: its scan code
-  kControl = 3,    // Enter, Backspace, Tab or Esc: its byte
-  kMouseMove = 4,  // the pointer over a cell: column, row
+  kKey = 1,           // a key as the browser reports it: its value, the modifiers (BrowserKey's)
+  kMouseMove = 4,     // the pointer over a cell: column, row
   kMouseButtons = 5,  // the buttons changed: column, row, buttons
 };
+
+KeyMeaning MeaningOfPageKey(const char* text, int modifiers) {
+  return MeaningOfBrowserKey({std::string_view(text), static_cast<unsigned>(modifiers)});
+}
 
 constexpr double kEndless = -1;
 constexpr std::int16_t kAmplitude = 6000;
@@ -85,12 +104,18 @@ constexpr double kStillPlaying = 0.002;  // the audio has at least this much lef
 
 }  // namespace
 
+// The page's question of a key, from its keydown event.
+extern "C" EMSCRIPTEN_KEEPALIVE int TallyPageTakesKey(const char* text, int modifiers) {
+  return MeaningOfPageKey(text, modifiers).kind == KeyMeaning::Kind::kKey ? 1 : 0;
+}
+
 WebPlatform::WebPlatform(std::string command_tail) : command_tail_(std::move(command_tail)) {
   cells_.fill(kStartupCell);
   drawn_.fill(kStartupCell);
   std::array<std::uint32_t, 256> glyphs{};
   for (int code = 0; code < 256; ++code) glyphs[static_cast<std::size_t>(code)] = GlyphOf(static_cast<std::uint8_t>(code));
   PageGlyphs(glyphs.data());
+  PageAskAboutKeys(asked_key_.data(), static_cast<int>(asked_key_.size()));
 }
 
 Platform WebPlatform::Devices(FileDevice* files) { return PlatformOf(*this, files); }
@@ -156,38 +181,16 @@ void WebPlatform::Flush() {
 bool WebPlatform::TakeEvents() {
   bool got = false;
   int values[3] = {0, 0, 0};
-  while (const int kind = PageTakeEvent(values)) {
+  std::array<char, kKeyTextSize> key_text{};
+  while (const int kind = PageTakeEvent(values, key_text.data(), static_cast<int>(key_text.size()))) {
     switch (kind) {
-      case kCharacter: {
-        // As on the terminal: ASCII as it is, the other code page 437
-        // characters by their glyph, a character without a code as the
-        // extended key that every question refuses.
-        const auto character = static_cast<std::uint32_t>(values[0]);
-        if (character < 128) {
-          keys_.push_back(static_cast<std::uint8_t>(character));
-        } else if (character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) {
-          continue;
-        } else {
-          const std::string code = Cp437(Utf8Of(static_cast<char32_t>(character)));
-          if (code.size() == 1 && code[0] != '?') {
-            keys_.push_back(static_cast<std::uint8_t>(code[0]));
-          } else {
-            keys_.push_back(0);
-            keys_.push_back(kNoGlyphScanCode);
-          }
-        }
+      case kKey: {
+        const KeyMeaning meaning = MeaningOfPageKey(key_text.data(), values[0]);
+        if (meaning.kind != KeyMeaning::Kind::kKey) continue;
+        for (char byte : meaning.bytes) keys_.push_back(static_cast<std::uint8_t>(byte));
         got = true;
         break;
       }
-      case kExtended:
-        keys_.push_back(0);
-        keys_.push_back(static_cast<std::uint8_t>(values[0]));
-        got = true;
-        break;
-      case kControl:
-        keys_.push_back(static_cast<std::uint8_t>(values[0]));
-        got = true;
-        break;
       case kMouseMove:
         if (!mouse_reset_) continue;
         mouse_.MovedTo(values[0], values[1]);

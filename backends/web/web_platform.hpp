@@ -15,8 +15,8 @@
 #include <deque>
 #include <string>
 
-#include "backends/terminal/mouse_queue.hpp"
-#include "backends/terminal/tone_timeline.hpp"
+#include "devices/mouse_queue.hpp"
+#include "devices/tone_timeline.hpp"
 #include "platform/platform.hpp"
 
 namespace tally {
@@ -87,7 +87,12 @@ class WebPlatform final : public ScreenDevice,
   void WaitForPage(double seconds);
   int PointerIndex() const;
 
+  // Room for a key's value as the browser reports it ("ArrowRight", "é"):
+  // the longest of the keys the game takes, and more.
+  static constexpr std::size_t kKeyTextSize = 64;
+
   std::string command_tail_;
+  std::array<char, kKeyTextSize> asked_key_{};  // the key the page asks about
   std::array<CellWord, kCells> cells_{};
   std::array<CellWord, kCells> drawn_{};
   bool drawn_valid_ = false;

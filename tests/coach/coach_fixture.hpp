@@ -24,6 +24,7 @@
 #include "strategy/simulation.hpp"
 #include "strategy/value_file.hpp"
 #include "support/stepped_keyboard.hpp"
+#include "support/values_disk.hpp"
 
 namespace tally::testing {
 
@@ -32,7 +33,7 @@ namespace tally::testing {
 inline const strategy::ValueModel& StoredModel(const std::string& system) {
   static const auto load = [](const strategy::PointsTable& points) {
     std::string why_not;
-    auto model = strategy::LoadStoredValues(points, &why_not);
+    auto model = strategy::LoadStoredValues(TestValuesDisk(), points, &why_not);
     if (!model) throw std::runtime_error("the tests need the stored values: " + why_not);
     return *model;
   };
@@ -73,7 +74,7 @@ class CoachedGame : public FlowGame {
   // the script ran out first.
   bool RunCycle() {
     try {
-      GameCycle(console, settings, coaching, game);
+      GameCycle({.console = console, .settings = settings, .coaching = &coaching, .game = &game});
     } catch (const ProgramEnd&) {
       return true;
     } catch (const ScriptExhausted&) {

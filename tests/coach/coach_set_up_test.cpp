@@ -10,6 +10,7 @@
 
 #include "coach/coach_set_up.hpp"
 #include "coach_fixture.hpp"
+#include "support/values_disk.hpp"
 
 namespace tally::testing {
 namespace {
@@ -56,11 +57,11 @@ TEST(CoachSetUp, TheValuesDirectoryNamedByTheEnvironment) {
   const std::string directory = ::testing::TempDir() + "coach-values-none";
   ::setenv("TMOSAICS_COACH_VALUES", directory.c_str(), 1);
   std::string why;
-  EXPECT_FALSE(coach::CoachValues(strategy::AmericanPoints(), &why).has_value());
+  EXPECT_FALSE(coach::CoachValues(TestValuesDisk())(strategy::AmericanPoints(), &why).has_value());
   EXPECT_NE(why.find(directory + "/american.tmv"), std::string::npos) << why;
   ::unsetenv("TMOSAICS_COACH_VALUES");
   why.clear();
-  EXPECT_TRUE(coach::CoachValues(strategy::EnglishPoints(), &why).has_value()) << why;
+  EXPECT_TRUE(coach::CoachValues(TestValuesDisk())(strategy::EnglishPoints(), &why).has_value()) << why;
 }
 
 // A FIFO where the coach's values should be is refused at once with the
@@ -72,7 +73,7 @@ TEST(CoachSetUp, AFifoForValuesIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   ::setenv("TMOSAICS_COACH_VALUES", directory.c_str(), 1);
   std::string why;
-  auto reading = std::async(std::launch::async, [&] { return coach::CoachValues(strategy::AmericanPoints(), &why).has_value(); });
+  auto reading = std::async(std::launch::async, [&] { return coach::CoachValues(TestValuesDisk())(strategy::AmericanPoints(), &why).has_value(); });
   const bool returned = reading.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
   while (reading.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
     const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);  // lets a stuck reader go

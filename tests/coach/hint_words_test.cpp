@@ -8,6 +8,7 @@
 #include "strategy/players.hpp"
 #include "strategy/points.hpp"
 #include "strategy/value_file.hpp"
+#include "support/values_disk.hpp"
 
 namespace tally::coach {
 namespace {
@@ -113,7 +114,7 @@ TEST(HintWords, CellsTieWhenTheirDifferenceIsWithinTheError) {
 // as any other, and cells alike by the table's symmetry tie as well.
 TEST(HintWords, TheExpertsEqualCellsTie) {
   std::string why;
-  auto model = strategy::LoadStoredValues(strategy::AmericanPoints(), &why);
+  auto model = strategy::LoadStoredValues(TestValuesDisk(), strategy::AmericanPoints(), &why);
   ASSERT_TRUE(model.has_value()) << why;
   strategy::ExpertSettings settings;
   settings.budget_ms = 0.5;

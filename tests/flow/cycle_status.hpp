@@ -10,7 +10,7 @@ namespace tally::testing {
 // in `game`.
 inline int CycleStatus(Console& console, const RunSettings& settings, Coaching& coaching, Game& game) {
   try {
-    GameCycle(console, settings, coaching, game);
+    GameCycle({.console = console, .settings = settings, .coaching = &coaching, .game = &game});
   } catch (const ProgramEnd& end) {
     return end.status;
   }

@@ -341,7 +341,8 @@ class FlowGame : public HeadlessGame {
   std::optional<PlayAgainAnswer> RunPass() {
     std::optional<PlayAgainAnswer> answer;
     try {
-      answer = GamePass(console, settings, coaching, player_name, game);
+      answer = GamePass(
+          {.console = console, .settings = settings, .coaching = &coaching, .game = &game, .player_name = &player_name});
     } catch (const ScriptExhausted&) {
     }
     so_far.system = game.system == ScoringSystem::kEnglish ? "E" : "A";

@@ -62,7 +62,9 @@ TEST_F(GameCycleRun, InstructionsLeadBackToTheTitleScreen) {
 
 TEST_F(GameCycleRun, AfterQTheTableStaysOnScreenWithThePrompt) {
   M().Key('a').Key('7').Key(kEnterKey).Key('q');
-  EXPECT_THROW(GameCycle(console, settings, coaching, game), ScriptExhausted);  // stops at the play-again prompt
+  // It stops at the play-again prompt.
+  EXPECT_THROW(GameCycle({.console = console, .settings = settings, .coaching = &coaching, .game = &game}),
+               ScriptExhausted);
   EXPECT_EQ(M().Text(25, 32, 48), "Play Again (Y/N)?");
   EXPECT_EQ(M().Text(7, 52, 56), "╔═══╗");  // the card placed on position 7 is still shown
   EXPECT_NE(game.table[7], 0);
@@ -72,7 +74,9 @@ TEST_F(GameCycleRun, AfterQTheTableStaysOnScreenWithThePrompt) {
 
 TEST_F(GameCycleRun, SecondPassStartsWithAClearedTitleScreen) {
   M().Key('a').Key('q').Key('y');
-  EXPECT_THROW(GameCycle(console, settings, coaching, game), ScriptExhausted);  // waits at the menu of the second pass
+  // It waits at the menu of the second pass.
+  EXPECT_THROW(GameCycle({.console = console, .settings = settings, .coaching = &coaching, .game = &game}),
+               ScriptExhausted);
   EXPECT_EQ(M().Text(25, 14, 66), "Instructions, American play, or English play (I/A/E)?");
   EXPECT_EQ(M().Text(12, 31, 49), "A Game Of Solitaire");
   EXPECT_EQ(M().Text(24, 2, 79).find("═"), std::string::npos);

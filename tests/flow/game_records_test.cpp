@@ -61,7 +61,8 @@ class RecordedGames : public HeadlessGame {
 
   int Run() {
     try {
-      GameCycle(console, settings, coaching, game, recording);
+      GameCycle(
+          {.console = console, .settings = settings, .coaching = &coaching, .game = &game, .recording = &recording});
     } catch (const ProgramEnd& end) {
       return end.status;
     }

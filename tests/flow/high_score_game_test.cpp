@@ -79,7 +79,7 @@ class WholeGames : public HighScoreScreen {
     }
     scratch.Keys("Dry\r").Key('n');
     try {
-      GameCycle(scratch_console, scratch_settings, coaching, game);
+      GameCycle({.console = scratch_console, .settings = scratch_settings, .coaching = &coaching, .game = &game});
     } catch (const ProgramEnd&) {
     }
     for (int p = 1; p <= 25; ++p) EXPECT_EQ(game.table[p], layout[static_cast<std::size_t>(p - 1)]) << p;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,6 +108,51 @@ TEST_F(HistoryFileTest, AfterACutLineTheNextRecordStartsALineOfItsOwn) {
   EXPECT_EQ(records, 2);
   EXPECT_EQ(tally.damaged, 1);
   EXPECT_EQ(tally.first_damaged, 2);
+}
+
+// A write that stops part of the way (a full disk, here the file-size
+// limit of the process) is undone: the file goes back to the length it had,
+// so the history holds whole lines only, and the append says it failed.
+TEST_F(HistoryFileTest, AShortAppendIsCutBackToTheOldLength) {
+  const std::string line = RecordLine(Game(1));
+  struct Case {
+    const char* what;
+    std::string before;  // the file's bytes before the append
+  };
+  const Case cases[] = {
+      {"whole lines", line},
+      {"a cut last line", line + line.substr(0, 30)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = root / "history.jsonl";
+    { std::ofstream(path, std::ios::binary | std::ios::trunc) << c.before; }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlim_t room = static_cast<rlim_t>(c.before.size() + 40);
+      const struct rlimit limit {room, room};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+      HistoryFile file(root.string(), "history.jsonl");
+      std::string error;
+      if (file.Append(RecordLine(Game(2)), error)) ::_exit(11);
+      if (error.find("only part of the line was written") == std::string::npos) ::_exit(12);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Contents(path), c.before);
+  }
+  // With room again the next record is whole and readable.
+  HistoryFile file(root.string(), "history.jsonl");
+  std::string error;
+  ASSERT_TRUE(file.Append(RecordLine(Game(3)), error)) << error;
+  int records = 0;
+  const HistoryTally tally = ReadBack(file, records);
+  EXPECT_EQ(records, 2);
+  EXPECT_EQ(tally.damaged, 1);  // the cut line that was there before
 }
 
 TEST_F(HistoryFileTest, NeverWritesThroughALinkAFifoOrADirectory) {

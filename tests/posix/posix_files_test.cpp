@@ -303,6 +303,62 @@ TEST_F(PosixFileDevice, TheProbeFailsOnWhatIsNoRegularFile) {
   EXPECT_TRUE(Exists("LIKE-WOW.MAN"));
 }
 
+// Another game probing the same directory at the same moment: its scratch
+// file is there when this probe creates its own (EEXIST), and is gone, or
+// is a new one, by the time this probe looks at it or opens it. The
+// directory can be written all the same, and the probe says so.
+TEST_F(PosixFileDevice, AnotherGamesProbeComingAndGoingIsNoFailure) {
+  struct Case {
+    const char* what;
+    PosixFiles::ProbeStep step;
+    bool again;  // the other game makes its file anew after removing it
+  };
+  const Case cases[] = {
+      {"gone before it is looked at", PosixFiles::ProbeStep::kBeforeLooking, false},
+      {"gone before it is opened", PosixFiles::ProbeStep::kBeforeOpening, false},
+      {"a new one before it is opened", PosixFiles::ProbeStep::kBeforeOpening, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("LIKE-WOW.MAN", "", 0644);
+    int races = 0;
+    files_.SetProbeRace([&](PosixFiles::ProbeStep step) {
+      if (step != c.step || races++ > 0) return;
+      if (c.again) {  // a file of its own in place of the old one
+        Put("other", "", 0644);
+        ASSERT_EQ(::rename("other", "LIKE-WOW.MAN"), 0);
+      } else {
+        ASSERT_EQ(::unlink("LIKE-WOW.MAN"), 0);
+      }
+    });
+    EXPECT_TRUE(ProbeDrive(TheConsole(), ""));
+    EXPECT_EQ(races, c.again ? 2 : 1);
+    EXPECT_TRUE(Names().empty());
+  }
+  // Through the disk services as the save calls them.
+  Put("LIKE-WOW.MAN", "", 0644);
+  files_.SetProbeRace([](PosixFiles::ProbeStep step) {
+    if (step == PosixFiles::ProbeStep::kBeforeLooking) ::unlink("LIKE-WOW.MAN");
+  });
+  EXPECT_TRUE(ProbeDrive(TheConsole(), ""));
+}
+
+// A scratch file that changes under every look, for ever, is no endless
+// loop: the probe gives up after a while and says the drive is not ready.
+TEST_F(PosixFileDevice, AScratchFileThatNeverStandsStillEndsTheProbe) {
+  Put("LIKE-WOW.MAN", "", 0644);
+  int races = 0;
+  files_.SetProbeRace([&](PosixFiles::ProbeStep step) {
+    if (step != PosixFiles::ProbeStep::kBeforeOpening) return;
+    ++races;
+    Put("other", "", 0644);
+    ASSERT_EQ(::rename("other", "LIKE-WOW.MAN"), 0);
+  });
+  EXPECT_FALSE(files_.ProbeCreateDelete("LIKE-WOW.MAN"));
+  EXPECT_GT(races, 1);
+  EXPECT_LT(races, 1000);
+}
+
 TEST_F(PosixFileDevice, ADirectoryThatCannotBeWrittenFailsTheProbeAndTheSave) {
   Put("tmosaics.sca", "old", 0644);
   ASSERT_EQ(::chmod(directory_.c_str(), 0555), 0);

@@ -239,5 +239,37 @@ TEST(ReviewCommand, ReviewsTheGameSoManyBackAndSaysWhyWhenItCannot) {
   }
 }
 
+// Whether the text holds anything a terminal would act on: a control
+// character (a new line aside), DEL or a C1 control in UTF-8.
+bool ActsOnATerminal(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7F) return true;
+    if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+      return true;
+  }
+  return false;
+}
+
+// A record's time as an attacker of the player's files writes it: the
+// review shows it, escaped, and never clears the screen or sets the title.
+TEST(ReviewCommand, ARecordsTextsReachNoTerminalRaw) {
+  GameRecord record = RecordOf(7, InOrder(25));
+  record.time = "\x1b[2J\x1b]0;owned\x07\xc2\x9b" "2J";
+  const std::string history = RecordLine(record);
+  for (const bool json : {false, true}) {
+    const ReviewRun run = Review(history, 1, json);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(ActsOnATerminal(run.out)) << run.out;
+    EXPECT_FALSE(ActsOnATerminal(run.err)) << run.err;
+    if (!json) EXPECT_NE(run.out.find("The game of \\x1b[2J\\x1b]0;owned\\x07\\u009b2J, American"), std::string::npos) << run.out;
+  }
+  const ReviewRun refused = Review(history, 1, false, false);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("cannot review the game of \\x1b[2J"), std::string::npos) << refused.err;
+  EXPECT_FALSE(ActsOnATerminal(refused.err)) << refused.err;
+}
+
 }  // namespace
 }  // namespace tally::records

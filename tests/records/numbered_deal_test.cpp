@@ -13,6 +13,7 @@
 #include "apps/tmosaics-sim/sim_command.hpp"
 #include "strategy/value_file.hpp"
 #include "records/stored_values.hpp"
+#include "support/values_disk.hpp"
 
 namespace tally::records {
 namespace {
@@ -24,7 +25,11 @@ struct SimRun {
 
 SimRun Sim(const std::vector<std::string>& args) {
   std::ostringstream out, err;
-  const int status = strategy::RunSimulator(args, out, err, false);
+  const int status = strategy::RunSimulator(args, out, err, [] {
+    strategy::SimSurroundings with;
+    with.values = TestValuesDisk();
+    return with;
+  }());
   return {status, out.str(), err.str()};
 }
 

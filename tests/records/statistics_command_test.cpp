@@ -130,5 +130,22 @@ TEST_F(StatisticsCommand, NoHistoryYetIsNoGamesYet) {
   EXPECT_EQ(none.err, "tmosaics: no history: neither XDG_STATE_HOME nor HOME is set\n");
 }
 
+// A points table's name with escape codes in it, in the history and in the
+// expert's totals: nothing of it reaches the output raw.
+TEST_F(StatisticsCommand, ATablesNameReachesNoTerminalRaw) {
+  const std::string hostile = "\x1b]0;owned\x07\x1b[2J";
+  MemoryHistory store(RecordLine(Game(hostile, 1, std::nullopt)) + RecordLine(Game("american", 2, 70)));
+  MemoryHistory totals(ExpertTotalLine(hostile, 1, 5));
+  sources.history = &store;
+  sources.expert_totals = &totals;
+  for (const bool expert : {false, true}) {
+    const StatisticsRun run = Statistics(expert);
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const std::string* text : {&run.out, &run.err})
+      for (const char byte : *text)
+        EXPECT_FALSE((static_cast<unsigned char>(byte) < 0x20 && byte != '\n') || byte == 0x7F) << *text;
+  }
+}
+
 }  // namespace
 }  // namespace tally::records

@@ -194,7 +194,11 @@ TEST(SimCommand, AdviceShowsTheTableAndSaysHowSureAndWhy) {
 // out, and the line is cleared before the answer comes.
 TEST(SimCommand, AdviceShowsWhatItIsDoingOnATerminal) {
   std::ostringstream out, err;
-  ASSERT_EQ(RunSimulator({"advise", "--table", kOneFree, "--card", "8S", "--strategy", "greedy"}, out, err, true), 0);
+  ASSERT_EQ(RunSimulator({"advise", "--table", kOneFree, "--card", "8S", "--strategy", "greedy"}, out, err, [] {
+    SimSurroundings with = TestSurroundings();
+    with.err_is_terminal = true;
+    return with;
+  }()), 0);
   const std::string shown = err.str();
   EXPECT_EQ(shown.rfind("\rweighing 1 free position for 8S...  ", 0), 0u) << shown;
   EXPECT_EQ(shown.back(), '\r') << "cleared at the end";
@@ -298,7 +302,7 @@ TEST(SimCommand, OutputThatCannotBeWrittenIsAFailure) {
     FullDisk full;
     std::ostream out(&full);
     std::ostringstream err;
-    EXPECT_EQ(RunSimulator(args, out, err, false), 1) << args[0] << " " << args.back();
+    EXPECT_EQ(RunSimulator(args, out, err, TestSurroundings()), 1) << args[0] << " " << args.back();
     EXPECT_NE(err.str().find("tmosaics-sim: cannot write the output"), std::string::npos) << err.str();
   }
   // The program, its standard output on a full device: the system's reason.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apps/tmosaics-sim/sim_command.hpp"
+#include "support/values_disk.hpp"
 
 namespace tally::strategy {
 
@@ -15,9 +16,16 @@ struct Outcome {
   std::string out, err;
 };
 
-inline Outcome Simulate(const std::vector<std::string>& args) {
+// The simulator as its program runs it, its error output no terminal.
+inline SimSurroundings TestSurroundings() {
+  SimSurroundings with;
+  with.values = TestValuesDisk();
+  return with;
+}
+
+inline Outcome Simulate(const std::vector<std::string>& args, const SimSurroundings& with = TestSurroundings()) {
   std::ostringstream out, err;
-  const int status = RunSimulator(args, out, err, false);
+  const int status = RunSimulator(args, out, err, with);
   return {status, out.str(), err.str()};
 }
 

@@ -13,6 +13,7 @@
 #include "bounded_run.hpp"
 #include "simulate.hpp"
 #include "strategy/value_file.hpp"
+#include "support/values_disk.hpp"
 
 namespace tally::strategy {
 namespace {
@@ -71,7 +72,7 @@ TEST(SimValues, AFileGivenThatCannotBeUsedStopsTheProgram) {
   std::string english;
   {
     std::string why_not;
-    ASSERT_TRUE(LoadStoredValues(EnglishPoints(), &why_not, &english)) << why_not;
+    ASSERT_TRUE(LoadStoredValues(TestValuesDisk(), EnglishPoints(), &why_not, &english)) << why_not;
   }
   struct Case {
     std::vector<std::string> args;
@@ -148,6 +149,61 @@ TEST(SimValues, TrainRefusesAFileItCannotWriteBeforeLearning) {
   EXPECT_TRUE(S_ISFIFO(status.st_mode));
   ASSERT_EQ(::stat("/dev/null", &status), 0);
   EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
+// Points with no stored or cached values: play and advise learn nothing
+// unasked. They stop at once with status 2 and say how to learn the values
+// and how long it takes, on an error output that is no terminal too.
+TEST(SimValues, NoValuesStopsAndSaysHowToLearnThem) {
+  const ScratchCache cache;
+  const std::string points = "9,8,7,6,5,4,3,2,1,0";
+  const std::vector<std::string> commands[] = {
+      {"play", "--games", "2", "--points", points},
+      {"advise", "--table", "AS KS . . . / . . . . . / . . . . . / . . . . . / . . . . .", "--card", "QS", "--points", points},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    const BoundedOutcome run = RunBounded(TMOSAICS_SIM_PROGRAM, args, 30);
+    EXPECT_FALSE(run.timed_out) << args[0] << " is learning unasked";
+    EXPECT_EQ(run.status, 2) << args[0];
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("have not been learned yet"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("add --learn (\"tmosaics-sim " + args[0] + " --learn --points " + points), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(" CPU-minutes, some "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("keep them in " + cache.Path() + "/tmosaics for later runs"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\"tmosaics-sim train --points " + points + " --out FILE\""), std::string::npos) << run.err;
+    EXPECT_FALSE(cache.Used());
+  }
+}
+
+// Asked with --learn, the values are learned (here with a tiny training),
+// kept in the cache and read from there by the next run, asked or not.
+TEST(SimValues, LearnLearnsOnceAndKeepsTheValues) {
+  const ScratchCache cache;
+  SimSurroundings with = TestSurroundings();
+  with.learning.random_games = 2000;
+  with.learning.games = 1000;
+  with.learning.learners = 1;
+  with.learning.trial_games = 0;
+  with.learning.search_games = 0;
+  const std::vector<std::string> play = {"play", "--games", "2", "--budget-ms", "0.5", "--points", "8,7,6,5,4,3,2,1,1,0", "--json"};
+  std::vector<std::string> learn = play;
+  learn.push_back("--learn");
+  const Outcome first = Simulate(learn, with);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("\"values\":\"learned\""), std::string::npos) << first.out;
+  EXPECT_NE(first.err.find("The values learned are kept in " + cache.Path() + "/tmosaics/values-"), std::string::npos)
+      << first.err;
+  EXPECT_TRUE(cache.Used());
+  for (const std::vector<std::string>& args : {play, learn}) {
+    const Outcome again = Simulate(args, with);
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("\"values\":\"" + cache.Path() + "/tmosaics/values-"), std::string::npos) << again.out;
+    EXPECT_EQ(again.err, "");
+  }
+  const Outcome both = Simulate({"play", "--learn", "--values", "x.tmv"}, with);
+  EXPECT_EQ(both.status, 2);
+  EXPECT_NE(both.err.find("--values excludes --learn"), std::string::npos) << both.err;
 }
 
 TEST(SimValues, TrainNeedsItsFileAndTakesOnlyItsOptions) {

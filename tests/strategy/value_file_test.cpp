@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "strategy/value_file.hpp"
 #include "bounded_run.hpp"
 #include "small_training.hpp"
+#include "support/values_disk.hpp"
 
 namespace tally::strategy {
 namespace {
@@ -166,20 +168,20 @@ TEST(ValuesFile, ReadingNamesTheFile) {
   TemporaryDirectory directory;
   const std::string missing = directory.Path() + "/missing.tmv";
   std::string why_not;
-  EXPECT_FALSE(ReadValuesFile(missing, AmericanPoints(), why_not));
+  EXPECT_FALSE(ReadValuesFile(TestPathFiles(), missing, AmericanPoints(), why_not));
   EXPECT_NE(why_not.find(missing), std::string::npos) << why_not;
   EXPECT_NE(why_not.find("no such file"), std::string::npos) << why_not;
-  EXPECT_FALSE(ReadValuesFile(directory.Path(), AmericanPoints(), why_not));
+  EXPECT_FALSE(ReadValuesFile(TestPathFiles(), directory.Path(), AmericanPoints(), why_not));
   EXPECT_NE(why_not.find("not a regular file"), std::string::npos) << why_not;
 
   const std::string path = directory.Path() + "/values.tmv";
   std::string error;
-  ASSERT_TRUE(WriteValuesFile(path, TinyModel(), "a test", error)) << error;
-  const auto model = ReadValuesFile(path, AmericanPoints(), why_not);
+  ASSERT_TRUE(WriteValuesFile(TestPathFiles(), path, TinyModel(), "a test", error)) << error;
+  const auto model = ReadValuesFile(TestPathFiles(), path, AmericanPoints(), why_not);
   ASSERT_TRUE(model) << why_not;
   EXPECT_TRUE(SameWeights(*model, TinyModel()));
   WriteBytes(path, ReadBytes(path).substr(0, 5000));
-  EXPECT_FALSE(ReadValuesFile(path, AmericanPoints(), why_not));
+  EXPECT_FALSE(ReadValuesFile(TestPathFiles(), path, AmericanPoints(), why_not));
   EXPECT_NE(why_not.find(path + " cannot be used: it is cut short"), std::string::npos) << why_not;
 }
 
@@ -205,7 +207,7 @@ TEST(ValuesFile, WhatIsNoRegularFileIsRefusedAtOnce) {
   for (const Case& c : cases) {
     std::string why_not;
     bool read = true;
-    EXPECT_TRUE(ReturnsWithin(5, [&] { read = ReadValuesFile(c.path, AmericanPoints(), why_not).has_value(); }, fifo))
+    EXPECT_TRUE(ReturnsWithin(5, [&] { read = ReadValuesFile(TestPathFiles(), c.path, AmericanPoints(), why_not).has_value(); }, fifo))
         << c.path << " blocked the reading";
     EXPECT_FALSE(read) << c.path;
     EXPECT_NE(why_not.find("The values file " + c.path + " cannot be used: " + c.says), std::string::npos) << why_not;
@@ -225,7 +227,7 @@ TEST(StoredValues, ARefusedCacheFileIsSaidBeforeLearningAndLeftAlone) {
   std::string error;
   ASSERT_TRUE(ParsePointsTable("40,30,20,16,12,9,6,4,2,0", points, error));
   TrainingPlan plan = TinyPlan();
-  const std::string path = CachedValuesPath(points, plan);
+  const std::string path = CachedValuesPath(TestValuesDisk().environment, points, plan);
   ASSERT_EQ(::mkdir((directory.Path() + "/tmosaics").c_str(), 0700), 0);
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
 
@@ -238,7 +240,7 @@ TEST(StoredValues, ARefusedCacheFileIsSaidBeforeLearningAndLeftAlone) {
   };
   ValuesSource source;
   EXPECT_TRUE(ReturnsWithin(
-      20, [&] { ValuesFor(points, plan, &source, [&](const std::string& note) { said.push_back(note); }); }, path))
+      20, [&] { ValuesFor(TestValuesDisk(), points, plan, Learning::kWhenMissing, &source, [&](const std::string& note) { said.push_back(note); }); }, path))
       << "the cache's FIFO blocked the run";
   EXPECT_TRUE(source.learned);
   EXPECT_TRUE(learning);
@@ -263,7 +265,7 @@ TEST(StoredValues, TheCacheIsWrittenWholeBesideCopiesLeftBehind) {
   std::string error;
   ASSERT_TRUE(ParsePointsTable("30,25,20,15,10,8,6,4,2,0", points, error));
   const TrainingPlan plan = TinyPlan();
-  const std::string path = CachedValuesPath(points, plan);
+  const std::string path = CachedValuesPath(TestValuesDisk().environment, points, plan);
   ASSERT_EQ(::mkdir((directory.Path() + "/tmosaics").c_str(), 0700), 0);
   const std::string planted = path + ".new-" + std::to_string(::getpid());
   const std::string left_behind = path + ".new-99999-0";
@@ -271,18 +273,18 @@ TEST(StoredValues, TheCacheIsWrittenWholeBesideCopiesLeftBehind) {
   WriteBytes(left_behind, std::string(1000, 'x'));
 
   ValuesSource source;
-  const ValueModel learned = ValuesFor(points, plan, &source);
+  const ValueModel learned = *ValuesFor(TestValuesDisk(), points, plan, Learning::kWhenMissing, &source);
   EXPECT_TRUE(source.learned);
   EXPECT_EQ(source.path, path);
   std::string why_not;
-  const auto kept = ReadValuesFile(path, points, why_not);
+  const auto kept = ReadValuesFile(TestPathFiles(), path, points, why_not);
   ASSERT_TRUE(kept) << why_not;
   EXPECT_TRUE(SameWeights(*kept, learned));
   EXPECT_NE(::access(left_behind.c_str(), F_OK), 0) << "the copy a killed run left is still there";
   EXPECT_EQ(ReadBytes(planted), "planted") << "a file the cache does not own is left alone";
 
   ValuesSource again;
-  ValuesFor(points, plan, &again);
+  ValuesFor(TestValuesDisk(), points, plan, Learning::kWhenMissing, &again);
   EXPECT_FALSE(again.learned) << "the kept values are read back, not learned again";
 }
 
@@ -292,7 +294,7 @@ TEST(StoredValues, TheBuiltInTablesHaveTheirValues) {
   const EnvironmentSetting cache("XDG_CACHE_HOME", "/nonexistent-cache");
   for (const PointsTable& points : {AmericanPoints(), EnglishPoints()}) {
     std::string why_not, path;
-    const auto model = LoadStoredValues(points, &why_not, &path);
+    const auto model = LoadStoredValues(TestValuesDisk(), points, &why_not, &path);
     ASSERT_TRUE(model) << why_not;
     EXPECT_NE(path.find(StoredValuesName(points)), std::string::npos) << path;
     std::string reason;
@@ -311,19 +313,19 @@ TEST(StoredValues, OtherPointsAreLearnedOnceAndKeptInTheCache) {
   std::string error;
   ASSERT_TRUE(ParsePointsTable("50,40,30,20,10,8,6,4,2,1", points, error));
   std::string why_not;
-  EXPECT_FALSE(LoadStoredValues(points, &why_not));
+  EXPECT_FALSE(LoadStoredValues(TestValuesDisk(), points, &why_not));
   EXPECT_NE(why_not.find("not been learned yet"), std::string::npos) << why_not;
 
   const TrainingPlan plan = TinyPlan();
   ValuesSource first;
-  const ValueModel learned = ValuesFor(points, plan, &first);
+  const ValueModel learned = *ValuesFor(TestValuesDisk(), points, plan, Learning::kWhenMissing, &first);
   EXPECT_TRUE(first.learned);
-  const std::string path = CachedValuesPath(points, plan);
+  const std::string path = CachedValuesPath(TestValuesDisk().environment, points, plan);
   EXPECT_EQ(path.rfind(directory.Path() + "/tmosaics/values-", 0), 0u) << path;
   EXPECT_EQ(first.path, path);
 
   ValuesSource second;
-  const ValueModel cached = ValuesFor(points, plan, &second);
+  const ValueModel cached = *ValuesFor(TestValuesDisk(), points, plan, Learning::kWhenMissing, &second);
   EXPECT_FALSE(second.learned);
   EXPECT_EQ(second.path, path);
   EXPECT_TRUE(SameWeights(learned, cached));
@@ -331,40 +333,62 @@ TEST(StoredValues, OtherPointsAreLearnedOnceAndKeptInTheCache) {
   // Another plan, other points: other files.
   TrainingPlan longer = plan;
   longer.games += 1;
-  EXPECT_NE(CachedValuesPath(points, longer), path);
-  EXPECT_NE(CachedValuesPath(EnglishPoints(), plan), path);
+  EXPECT_NE(CachedValuesPath(TestValuesDisk().environment, points, longer), path);
+  EXPECT_NE(CachedValuesPath(TestValuesDisk().environment, EnglishPoints(), plan), path);
 
   // A damaged cache file is said, learned again and replaced.
   std::string bytes = ReadBytes(path);
   bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 1);
   WriteBytes(path, bytes);
   ValuesSource third;
-  const ValueModel relearned = ValuesFor(points, plan, &third);
+  const ValueModel relearned = *ValuesFor(TestValuesDisk(), points, plan, Learning::kWhenMissing, &third);
   EXPECT_TRUE(third.learned);
   ASSERT_FALSE(third.notes.empty());
   EXPECT_NE(third.notes[0].find(path + " cannot be used: it is damaged"), std::string::npos) << third.notes[0];
   EXPECT_TRUE(SameWeights(relearned, learned));
-  EXPECT_TRUE(ReadValuesFile(path, points, why_not)) << why_not;
+  EXPECT_TRUE(ReadValuesFile(TestPathFiles(), path, points, why_not)) << why_not;
 }
 
+// The cache's place comes from the environment the store is handed, never
+// from the process's own.
 TEST(StoredValues, TheCacheFollowsXdgElseHome) {
+  const auto lookup = [](std::optional<std::string> xdg, std::optional<std::string> home) -> Environment {
+    return [xdg, home](const std::string& name) { return name == "XDG_CACHE_HOME" ? xdg : name == "HOME" ? home : std::nullopt; };
+  };
+  const EnvironmentSetting process_cache("XDG_CACHE_HOME", "/process/cache");
+  EXPECT_EQ(CachedValuesPath(lookup("/x/cache", "/h"), AmericanPoints(), TinyPlan()).rfind("/x/cache/tmosaics/values-", 0), 0u);
+  EXPECT_EQ(CachedValuesPath(lookup(std::nullopt, "/h"), AmericanPoints(), TinyPlan()).rfind("/h/.cache/tmosaics/", 0), 0u);
+  // A relative XDG_CACHE_HOME is not a place to write to.
+  EXPECT_EQ(CachedValuesPath(lookup("relative/cache", "/h"), AmericanPoints(), TinyPlan()).rfind("/h/.cache/tmosaics/", 0), 0u);
+  EXPECT_EQ(CachedValuesPath(lookup(std::nullopt, std::nullopt), AmericanPoints(), TinyPlan()), "");
+  EXPECT_EQ(CachedValuesPath(Environment{}, AmericanPoints(), TinyPlan()), "");
+}
+
+// Without leave to learn, values that are nowhere are not learned: the
+// store gives none and writes nothing.
+TEST(StoredValues, NothingIsLearnedUnlessAsked) {
   TemporaryDirectory directory;
-  const std::string home = directory.Path();
-  const EnvironmentSetting home_setting("HOME", home.c_str());
-  {
-    const EnvironmentSetting cache("XDG_CACHE_HOME", nullptr);
-    EXPECT_EQ(CachedValuesPath(AmericanPoints(), TinyPlan()).rfind(home + "/.cache/tmosaics/", 0), 0u);
-  }
-  {
-    // A relative XDG_CACHE_HOME is not a place to write to.
-    const EnvironmentSetting cache("XDG_CACHE_HOME", "relative/cache");
-    EXPECT_EQ(CachedValuesPath(AmericanPoints(), TinyPlan()).rfind(home + "/.cache/tmosaics/", 0), 0u);
-  }
-  {
-    const EnvironmentSetting cache("XDG_CACHE_HOME", nullptr);
-    const EnvironmentSetting no_home("HOME", nullptr);
-    EXPECT_EQ(CachedValuesPath(AmericanPoints(), TinyPlan()), "");
-  }
+  const EnvironmentSetting cache("XDG_CACHE_HOME", directory.Path().c_str());
+  PointsTable points{};
+  std::string error;
+  ASSERT_TRUE(ParsePointsTable("60,50,40,30,20,10,5,3,2,1", points, error));
+  TrainingPlan plan = TinyPlan();
+  bool learned = false;
+  plan.progress = [&](std::int64_t, std::int64_t) { learned = true; };
+  ValuesSource source;
+  std::vector<std::string> said;
+  EXPECT_FALSE(ValuesFor(TestValuesDisk(), points, plan, Learning::kNever, &source,
+                         [&](const std::string& note) { said.push_back(note); }));
+  EXPECT_FALSE(learned);
+  EXPECT_FALSE(source.learned);
+  EXPECT_TRUE(said.empty()) << "notes are said only before a learning";
+  EXPECT_NE(::access((directory.Path() + "/tmosaics").c_str(), F_OK), 0) << "the cache was written";
+  // Asked, it learns and keeps them; then they are found without leave.
+  ASSERT_TRUE(ValuesFor(TestValuesDisk(), points, plan, Learning::kWhenMissing));
+  EXPECT_TRUE(learned);
+  ValuesSource again;
+  EXPECT_TRUE(ValuesFor(TestValuesDisk(), points, plan, Learning::kNever, &again));
+  EXPECT_EQ(again.path, CachedValuesPath(TestValuesDisk().environment, points, plan));
 }
 
 TEST(StoredValues, TheCacheIsNotWrittenThroughAPlantedFile) {
@@ -375,7 +399,7 @@ TEST(StoredValues, TheCacheIsNotWrittenThroughAPlantedFile) {
   std::string error;
   ASSERT_TRUE(ParsePointsTable("9,8,7,6,5,4,3,2,1,0", points, error));
   ValuesSource source;
-  ValuesFor(points, TinyPlan(), &source);
+  ValuesFor(TestValuesDisk(), points, TinyPlan(), Learning::kWhenMissing, &source);
   EXPECT_TRUE(source.learned);
   ASSERT_FALSE(source.notes.empty());
   EXPECT_NE(source.notes.back().find("could not be kept"), std::string::npos) << source.notes.back();

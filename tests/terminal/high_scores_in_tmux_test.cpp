@@ -7,6 +7,7 @@
 // damaged file that ends the game with one line. The game dates its entries when it saves them, so a date is checked
 // against the day the test began and the day it checks, never the clock
 // alone: a test that runs across midnight still passes.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <atomic>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -500,6 +503,61 @@ TEST_F(HighScoresInTerminal, TwoGamesSavingAtOnceKeepBothEntries) {
   }
   EXPECT_NE(listed.find("\"Old\",\"01-01-1990\",1\r\n"), std::string::npos) << listed;
   EXPECT_EQ(Names(directory_), std::set<std::string>{"tmosaics.sca"});
+  DeclineAnotherGame();
+  other.SendKeys({"n"});
+  EXPECT_TRUE(other.WaitForText(1, "[exit 0]"));
+}
+
+// Every game probes with the same scratch file. Two games saving round
+// after round in one directory, beside a third writer that makes and
+// removes that file as fast as it can: no game ever sees the drive warning,
+// and every entry is in the file.
+TEST_F(HighScoresInTerminal, GamesProbingTheDriveAtOnceNeverSeeAFalseWarning) {
+  WriteFile(file_, "\"Old\",\"01-01-1990\",1\r\n", 0644);
+  std::atomic<bool> stop{false};
+  const std::string scratch = directory_ + "/" + kScratchFile;
+  std::thread writer([&] {
+    while (!stop) {
+      const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd >= 0) {
+        ::close(fd);
+        ::unlink(scratch.c_str());
+      }
+    }
+  });
+  StartGame();
+  TmuxSession other;
+  StartGame(directory_, "", {}, &other);
+  constexpr int kRounds = 3;
+  for (int round = 0; round < kRounds && !HasFailure(); ++round) {
+    SCOPED_TRACE(round);
+    if (round > 0) {
+      tmux.SendKeys({"y"});
+      other.SendKeys({"y"});
+    }
+    PlayAGame();
+    PlayAGameIn(other);
+    if (HasFailure()) break;
+    tmux.SendBytes("Sam" + std::to_string(round));
+    other.SendBytes("Ann" + std::to_string(round));
+    tmux.SendKeys({"Enter"});
+    other.SendKeys({"Enter"});
+    for (TmuxSession* session : {&tmux, &other}) {
+      const PaneCells list = WaitForScreenIn(
+          *session,
+          [](const PaneCells& c) { return RowHas(c, 25, kPlayAgainQuestion) || RowHas(c, 24, kDriveNotReady); },
+          "the list or the warning");
+      EXPECT_FALSE(RowHas(list, 24, kDriveNotReady)) << Text(list);
+    }
+  }
+  stop = true;
+  writer.join();
+  ASSERT_FALSE(HasFailure());
+  const std::string listed = Contents(file_);
+  for (int round = 0; round < kRounds; ++round)
+    for (const std::string name : {"Sam", "Ann"})
+      EXPECT_NE(listed.find("\"" + name + std::to_string(round) + "\",\""), std::string::npos) << listed;
+  EXPECT_NE(listed.find("\"Old\",\"01-01-1990\",1\r\n"), std::string::npos) << listed;
   DeclineAnotherGame();
   other.SendKeys({"n"});
   EXPECT_TRUE(other.WaitForText(1, "[exit 0]"));

@@ -210,7 +210,7 @@ class FoldOverWholeGames : public HeadlessGame {
   void RunToTheEnd() {
     try {
       Coaching coaching;
-      GameCycle(console, settings, coaching);
+      GameCycle({.console = console, .settings = settings, .coaching = &coaching});
     } catch (const ProgramEnd& end) {
       EXPECT_EQ(end.status, 0);
     } catch (const ScriptExhausted&) {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/terminal/command_line.hpp"
+#include "options/command_line.hpp"
 #include "support/prompts.hpp"
 #include "support/screen_dump.hpp"
 #include "support/run_program.hpp"

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/terminal/tone_timeline.hpp"
+#include "devices/tone_timeline.hpp"
 #include "cards/game_random.hpp"
 #include "coaching/coach.hpp"
 #include "flow/game_cycle.hpp"
@@ -117,7 +117,7 @@ Twin RunTwin(const std::vector<Step>& steps, bool mouse, const std::map<std::str
   Coaching coaching;
   try {
     const RunSettings settings = StartUp(console);
-    GameCycle(console, settings, coaching);
+    GameCycle({.console = console, .settings = settings, .coaching = &coaching});
   } catch (const ScriptExhausted&) {
   }
   for (int row = 1; row <= 25; ++row)
@@ -369,6 +369,17 @@ TEST_F(WebPage, RefusedStorageTakesTheDriveWarning) {
 // the score file as the game writes them.
 TEST_F(WebPage, KeysAsTheTerminalGivesThem) {
   Page().Open(false, kNoMouse);
+  // The keys the game does not take stay the browser's: Ctrl-R reloads, Alt-F4
+  // closes, Shift alone types nothing. They are neither kept from the browser
+  // nor queued for the game.
+  EXPECT_EQ(PageValue("(() => { const sent = tallyPage.counts().sent;"
+                      " const kept = [['r', {ctrlKey: true}], ['c', {metaKey: true}], ['F4', {altKey: true}],"
+                      " ['Shift', {shiftKey: true}], ['AudioVolumeUp', {}], ['Dead', {}]].map(([key, held]) => {"
+                      " const e = new KeyboardEvent('keydown', {key, cancelable: true, ...held});"
+                      " window.dispatchEvent(e); return e.defaultPrevented; });"
+                      " return kept.join(' ') + ' ' + (tallyPage.counts().sent - sent); })()"),
+            "false false false false false false 0");
+  CheckTwin("the title, as before those keys");
   Do(Key("A"), "American play, by the capital");
   // (Page Down is left out: its scan code is a Q, which ends the game, as
   // on the PC.)

@@ -56,7 +56,7 @@
 
   // --- the player's input ---------------------------------------------------
 
-  const events = [];  // [kind, a, b, c], oldest first; kinds as web_platform.cpp
+  const events = [];  // [kind, a, b, c], oldest first; kinds as web_platform.cpp (1 a key: value, modifiers)
   let wake = null;
   let sent = 0;
   let taken = 0;
@@ -75,32 +75,23 @@
     if (wake) wake();
   }
 
-  const SCAN_CODES = {
-    ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79, PageUp: 73, PageDown: 81,
-    Insert: 82, Delete: 83, Clear: 76, F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67,
-    F10: 68, F11: 133, F12: 134,
-  };
-  const CONTROL_BYTES = { Enter: 13, Backspace: 8, Escape: 27, Tab: 9 };
-
-  // What a key means to the game, as the terminal gives it: null for a key
-  // the page leaves to the browser.
-  function meaningOfKey(e) {
-    if (e.ctrlKey || e.metaKey || e.altKey) return null;  // the browser's own: copy, reload, ...
-    if (e.key === 'Tab' && e.shiftKey) return [2, 15];
-    if (e.key in CONTROL_BYTES) return [3, CONTROL_BYTES[e.key]];
-    if (e.key in SCAN_CODES) return [2, SCAN_CODES[e.key]];
-    const characters = Array.from(e.key);
-    if (characters.length === 1) return [1, characters[0].codePointAt(0)];
-    return null;  // Shift, Dead, media keys: no key of the game
+  // The key as the browser reports it goes to the game, which decides what
+  // it means (the game's table of key meanings). A key the game does not
+  // take (Ctrl-C, Shift, a media key) stays the browser's; before the game
+  // has started, every key waits for it and stays the browser's too.
+  function modifiersOf(e) {
+    return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
   }
 
   function onKey(e) {
     if (e.target instanceof HTMLInputElement || e.target instanceof HTMLButtonElement) return;
-    const meaning = meaningOfKey(e);
-    if (!meaning) return;
-    e.preventDefault();
+    const modifiers = modifiersOf(e);
+    if (page.takesKey) {
+      if (!page.takesKey(e.key, modifiers)) return;
+      e.preventDefault();
+    }
     startAudio();
-    queue(meaning);
+    queue([1, e.key, modifiers]);
   }
   window.addEventListener('keydown', onKey);
 
@@ -162,6 +153,10 @@
 
   const page = {
     glyphs(table) { glyphs = table; },
+
+    // Set by the game once it runs: whether the game takes a key (key value,
+    // modifiers); a key it does not take is left to the browser.
+    takesKey: null,
 
     draw(heap, cells, drawn, full, cursor, pointer, startup) {
       for (let i = 0; i < CELLS; ++i) {

@@ -1,10 +1,9 @@
-// Keys from the terminal as the game's PC keyboard codes: what curses
+// Keys from the terminal and the page as the game's PC keyboard codes: what curses
 // reports, and raw terminal input while the terminal shows its own screen.
-#include "backends/terminal/key_translation.hpp"
+#include "devices/key_translation.hpp"
 #include "platform/platform.hpp"
 
 #include <gtest/gtest.h>
-#include <ncursesw/curses.h>
 
 #include <array>
 #include <string>
@@ -21,25 +20,7 @@ std::string Bytes(std::initializer_list<int> codes) {
   return s;
 }
 
-TEST(CursesKeys, FunctionKeysBecomeExtendedKeys) {
-  const std::vector<std::pair<int, int>> table = {
-      {KEY_UP, 72},    {KEY_DOWN, 80}, {KEY_LEFT, 75},  {KEY_RIGHT, 77}, {KEY_HOME, 71},
-      {KEY_END, 79},   {KEY_PPAGE, 73}, {KEY_NPAGE, 81}, {KEY_IC, 82},    {KEY_DC, 83},
-      {KEY_F(1), 59},  {KEY_F(5), 63}, {KEY_F(10), 68}, {KEY_F(11), 133}, {KEY_F(12), 134},
-      {KEY_A1, 71},    {KEY_C3, 81},   {KEY_B2, 76}};
-  for (const auto& [key, scan_code] : table) {
-    const KeyMeaning meaning = MeaningOfFunctionKey(key);
-    EXPECT_EQ(meaning.kind, Kind::kKey) << key;
-    EXPECT_EQ(meaning.bytes, Bytes({0, scan_code})) << "curses key " << key;
-  }
-  EXPECT_EQ(MeaningOfFunctionKey(KEY_ENTER).bytes, Bytes({13}));
-  EXPECT_EQ(MeaningOfFunctionKey(KEY_BACKSPACE).bytes, Bytes({8}));
-  EXPECT_EQ(MeaningOfFunctionKey(KEY_MOUSE).kind, Kind::kNothing);
-  EXPECT_EQ(MeaningOfFunctionKey(KEY_RESIZE).kind, Kind::kNothing);
-  EXPECT_EQ(MeaningOfFunctionKey(KEY_F(13)).kind, Kind::kNothing);
-}
-
-TEST(CursesKeys, EnterBackspaceAndControlKeys) {
+TEST(TypedCharacters, EnterBackspaceAndControlKeys) {
   EXPECT_EQ(MeaningOfCharacter(10).bytes, Bytes({13}));
   EXPECT_EQ(MeaningOfCharacter(13).bytes, Bytes({13}));
   EXPECT_EQ(MeaningOfCharacter(127).bytes, Bytes({8}));
@@ -51,7 +32,7 @@ TEST(CursesKeys, EnterBackspaceAndControlKeys) {
   EXPECT_EQ(MeaningOfCharacter('y').bytes, "y");
 }
 
-TEST(CursesKeys, TypedCharactersTakeTheirCodePage437Code) {
+TEST(TypedCharacters, TakeTheirCodePage437Code) {
   EXPECT_EQ(MeaningOfCharacter(U'é').bytes, Bytes({130}));
   EXPECT_EQ(MeaningOfCharacter(U'Ñ').bytes, Bytes({165}));
   EXPECT_EQ(MeaningOfCharacter(U'½').bytes, Bytes({171}));
@@ -73,6 +54,83 @@ std::vector<KeyMeaning> DecodeAll(const std::string& input) {
   std::vector<KeyMeaning> keys;
   while (auto key = decoder.Next(true)) keys.push_back(*key);
   return keys;
+}
+
+// Keys as the browser reports them, and what the page's game takes them for.
+TEST(BrowserKeys, EachKeyTakesTheMeaningTheTerminalGivesIt) {
+  constexpr unsigned kShift = BrowserKey::kShift;
+  struct Case {
+    std::string_view key;
+    unsigned modifiers;
+    Kind kind;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"a", 0, Kind::kKey, "a"},
+      {"A", kShift, Kind::kKey, "A"},
+      {"7", 0, Kind::kKey, "7"},
+      {" ", 0, Kind::kKey, " "},
+      {"Enter", 0, Kind::kKey, Bytes({13})},
+      {"Enter", kShift, Kind::kKey, Bytes({13})},
+      {"Backspace", 0, Kind::kKey, Bytes({8})},
+      {"Escape", 0, Kind::kKey, Bytes({27})},
+      {"Tab", 0, Kind::kKey, Bytes({9})},
+      {"Tab", kShift, Kind::kKey, Bytes({0, 15})},
+      {"ArrowUp", 0, Kind::kKey, Bytes({0, 72})},
+      {"ArrowDown", 0, Kind::kKey, Bytes({0, 80})},
+      {"ArrowLeft", 0, Kind::kKey, Bytes({0, 75})},
+      {"ArrowRight", kShift, Kind::kKey, Bytes({0, 77})},
+      {"Home", 0, Kind::kKey, Bytes({0, 71})},
+      {"End", 0, Kind::kKey, Bytes({0, 79})},
+      {"PageUp", 0, Kind::kKey, Bytes({0, 73})},
+      {"PageDown", 0, Kind::kKey, Bytes({0, 81})},
+      {"Insert", 0, Kind::kKey, Bytes({0, 82})},
+      {"Delete", 0, Kind::kKey, Bytes({0, 83})},
+      {"Clear", 0, Kind::kKey, Bytes({0, 76})},  // the keypad's 5 without Num Lock
+      {"F1", 0, Kind::kKey, Bytes({0, 59})},
+      {"F5", 0, Kind::kKey, Bytes({0, 63})},
+      {"F10", 0, Kind::kKey, Bytes({0, 68})},
+      {"F11", 0, Kind::kKey, Bytes({0, 133})},
+      {"F12", 0, Kind::kKey, Bytes({0, 134})},
+      // Characters beyond ASCII by their code page 437 code, or the key
+      // that every question refuses when the code page has none.
+      {"\u00e9", 0, Kind::kKey, Bytes({130})},
+      {"\u00d1", kShift, Kind::kKey, Bytes({165})},
+      {"\u00bd", 0, Kind::kKey, Bytes({171})},
+      {"\u20ac", 0, Kind::kKey, Bytes({0, KeyboardDevice::kNoGlyphScanCode})},
+      {"\U0001F600", 0, Kind::kKey, Bytes({0, KeyboardDevice::kNoGlyphScanCode})},
+      // With Ctrl, Alt or Meta the key is the browser's: copy, reload, ...
+      {"c", BrowserKey::kControl, Kind::kNothing, ""},
+      {"r", BrowserKey::kMeta, Kind::kNothing, ""},
+      {"F4", BrowserKey::kAlt, Kind::kNothing, ""},
+      {"Enter", BrowserKey::kControl | kShift, Kind::kNothing, ""},
+      // Keys that type nothing the game knows.
+      {"Shift", kShift, Kind::kNothing, ""},
+      {"Control", BrowserKey::kControl, Kind::kNothing, ""},
+      {"Dead", 0, Kind::kNothing, ""},
+      {"AudioVolumeUp", 0, Kind::kNothing, ""},
+      {"F13", 0, Kind::kNothing, ""},
+      {"Unidentified", 0, Kind::kNothing, ""},
+      {"", 0, Kind::kNothing, ""},
+      {"ab", 0, Kind::kNothing, ""},           // two characters: an input method's, not a key
+      {"e\u0301", 0, Kind::kNothing, ""},     // a letter and a combining accent
+      {"\xed\xa0\x80", 0, Kind::kNothing, ""},  // a lone surrogate as the page passes it on
+      {"\xc3", 0, Kind::kNothing, ""},         // a broken character
+  };
+  for (const Case& c : cases) {
+    const KeyMeaning meaning = MeaningOfBrowserKey({c.key, c.modifiers});
+    EXPECT_EQ(meaning.kind, c.kind) << "key \"" << c.key << "\" modifiers " << c.modifiers;
+    EXPECT_EQ(meaning.bytes, c.bytes) << "key \"" << c.key << "\" modifiers " << c.modifiers;
+  }
+}
+
+// The page reports Ctrl-C and Ctrl-Z with the key's letter, which the
+// browser keeps; a control character itself, as a script could send it,
+// is the byte as typed, never the end of the program.
+TEST(BrowserKeys, ControlCharactersAreBytesNotSignals) {
+  EXPECT_EQ(MeaningOfBrowserKey({"\x03", 0}), PlainKey(3));
+  EXPECT_EQ(MeaningOfBrowserKey({"\x1a", 0}), PlainKey(26));
+  EXPECT_EQ(MeaningOfBrowserKey({"\x7f", 0}), PlainKey(127));
 }
 
 TEST(RawKeys, SequencesOfCommonTerminals) {

@@ -1,4 +1,4 @@
-#include "backends/terminal/tone_synthesis.hpp"
+#include "devices/tone_synthesis.hpp"
 
 #include <cmath>
 #include <numbers>

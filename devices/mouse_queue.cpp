@@ -1,4 +1,4 @@
-#include "backends/terminal/mouse_queue.hpp"
+#include "devices/mouse_queue.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,4 @@
-#include "backends/terminal/key_translation.hpp"
-
-#include <ncursesw/curses.h>
+#include "devices/key_translation.hpp"
 
 #include <algorithm>
 #include <array>
@@ -154,27 +152,45 @@ KeyMeaning MeaningOfCharacter(std::uint32_t character) {
   return PlainKey(static_cast<std::uint8_t>(code[0]));
 }
 
-KeyMeaning MeaningOfFunctionKey(int key) {
-  if (key >= KEY_F(1) && key <= KEY_F(10)) return ExtendedKey(static_cast<std::uint8_t>(scan::kF1 + key - KEY_F(1)));
-  switch (key) {
-    case KEY_F(11): return ExtendedKey(scan::kF11);
-    case KEY_F(12): return ExtendedKey(scan::kF12);
-    case KEY_UP: return ExtendedKey(scan::kUp);
-    case KEY_DOWN: return ExtendedKey(scan::kDown);
-    case KEY_LEFT: return ExtendedKey(scan::kLeft);
-    case KEY_RIGHT: return ExtendedKey(scan::kRight);
-    case KEY_HOME: case KEY_A1: return ExtendedKey(scan::kHome);
-    case KEY_END: case KEY_C1: return ExtendedKey(scan::kEnd);
-    case KEY_PPAGE: case KEY_A3: return ExtendedKey(scan::kPageUp);
-    case KEY_NPAGE: case KEY_C3: return ExtendedKey(scan::kPageDown);
-    case KEY_IC: return ExtendedKey(scan::kInsert);
-    case KEY_DC: return ExtendedKey(scan::kDelete);
-    case KEY_B2: return ExtendedKey(scan::kCentre);
-    case KEY_BTAB: return ExtendedKey(scan::kShiftTab);
-    case KEY_ENTER: return PlainKey(13);
-    case KEY_BACKSPACE: return PlainKey(8);
-    default: return {};
+KeyMeaning MeaningOfBrowserKey(const BrowserKey& browser_key) {
+  if (browser_key.modifiers & (BrowserKey::kControl | BrowserKey::kAlt | BrowserKey::kMeta)) return {};
+  struct Named {
+    std::string_view key;
+    KeyMeaning meaning;
+  };
+  static const Named kNamed[] = {
+      {"Enter", PlainKey(13)},          {"Backspace", PlainKey(8)},       {"Escape", PlainKey(kEsc)},
+      {"ArrowUp", ExtendedKey(scan::kUp)}, {"ArrowDown", ExtendedKey(scan::kDown)},
+      {"ArrowLeft", ExtendedKey(scan::kLeft)}, {"ArrowRight", ExtendedKey(scan::kRight)},
+      {"Home", ExtendedKey(scan::kHome)}, {"End", ExtendedKey(scan::kEnd)},
+      {"PageUp", ExtendedKey(scan::kPageUp)}, {"PageDown", ExtendedKey(scan::kPageDown)},
+      {"Insert", ExtendedKey(scan::kInsert)}, {"Delete", ExtendedKey(scan::kDelete)},
+      {"Clear", ExtendedKey(scan::kCentre)}, {"F1", ExtendedKey(scan::kF1)},
+      {"F2", ExtendedKey(scan::kF1 + 1)},  {"F3", ExtendedKey(scan::kF1 + 2)}, {"F4", ExtendedKey(scan::kF1 + 3)},
+      {"F5", ExtendedKey(scan::kF1 + 4)},  {"F6", ExtendedKey(scan::kF1 + 5)}, {"F7", ExtendedKey(scan::kF1 + 6)},
+      {"F8", ExtendedKey(scan::kF1 + 7)},  {"F9", ExtendedKey(scan::kF1 + 8)}, {"F10", ExtendedKey(scan::kF10)},
+      {"F11", ExtendedKey(scan::kF11)},   {"F12", ExtendedKey(scan::kF12)},
+  };
+  if (browser_key.key == "Tab")
+    return (browser_key.modifiers & BrowserKey::kShift) ? ExtendedKey(scan::kShiftTab) : PlainKey(9);
+  for (const Named& named : kNamed) {
+    if (named.key == browser_key.key) return named.meaning;
   }
+  // A key value of one character is that character typed; any other names
+  // a key that types nothing.
+  const std::string_view key = browser_key.key;
+  if (key.empty()) return {};
+  const auto lead = static_cast<unsigned char>(key[0]);
+  const std::size_t length = Utf8Length(lead);
+  if (length == 0 || key.size() != length) return {};
+  if (length == 1) return PlainKey(lead);  // ASCII as it is, control characters too
+  std::uint32_t character = lead & (0xFF >> (length + 1));
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(key[k]);
+    if ((next & 0xC0) != 0x80) return {};
+    character = (character << 6) | (next & 0x3F);
+  }
+  return MeaningOfCharacter(character);
 }
 
 std::size_t RawKeyDecoder::Sequence(TerminalInput& input) const {

@@ -1,4 +1,4 @@
-#include "backends/terminal/command_line.hpp"
+#include "options/command_line.hpp"
 
 #include <algorithm>
 #include <functional>

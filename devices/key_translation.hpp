@@ -1,6 +1,7 @@
-// What the keys read from the terminal mean to the game. The game knows the
-// PC keyboard: plain keys are code page 437 bytes, extended keys a 0 and a
-// scan code, Enter is 13 and Backspace 8 whatever the terminal sends.
+// What the player's keys mean to the game, whichever machine reads them:
+// the terminal, the web page or the scripted machine. The game knows the PC
+// keyboard: plain keys are code page 437 bytes, extended keys a 0 and a scan
+// code, Enter is 13 and Backspace 8 whatever the terminal or browser sends.
 #pragma once
 
 #include <array>
@@ -41,9 +42,21 @@ KeyMeaning ExtendedKey(std::uint8_t scan_code);
 // surrogate, a value past Unicode) means nothing.
 KeyMeaning MeaningOfCharacter(std::uint32_t character);
 
-// A curses function key code (KEY_UP, KEY_F(1), ...). KEY_MOUSE and
-// KEY_RESIZE are not keys and mean nothing here.
-KeyMeaning MeaningOfFunctionKey(int curses_key);
+// A key as a browser reports it: the KeyboardEvent's key value ("a", "é",
+// "Enter", "ArrowUp", "Shift", "Dead") and the modifiers held.
+struct BrowserKey {
+  enum Modifier : unsigned { kShift = 1, kControl = 2, kAlt = 4, kMeta = 8 };
+  std::string_view key;
+  unsigned modifiers = 0;
+};
+
+// What a browser's key means to the game. A key with Ctrl, Alt or Meta held
+// is the browser's own (copy, reload, ...) and means nothing, and so do the
+// keys that type nothing the game knows (Shift, Dead, media keys): the page
+// leaves those to the browser. A typed character means its code page 437
+// code as on the terminal; Shift-Tab, the arrows and the function keys are
+// extended keys.
+KeyMeaning MeaningOfBrowserKey(const BrowserKey& key);
 
 // A mouse report of the terminal (X10 or SGR form). Cells are 1-based as
 // the terminal counts them; a number too large for any screen saturates at

@@ -1,6 +1,6 @@
 // The mouse as the driver reports it: driver units, limits, and button
 // changes that never share one read.
-#include "backends/terminal/mouse_queue.hpp"
+#include "devices/mouse_queue.hpp"
 
 #include <gtest/gtest.h>
 

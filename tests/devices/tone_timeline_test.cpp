@@ -1,7 +1,7 @@
 // Tones on a timeline: the placement melody's samples back to back and as
 // long as its tones to the sample, the game going on when the tones say so
 // however late it wakes up, and the shuffle within its 31 ticks plus one.
-#include "backends/terminal/tone_timeline.hpp"
+#include "devices/tone_timeline.hpp"
 
 #include <gtest/gtest.h>
 

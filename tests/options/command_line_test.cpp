@@ -1,6 +1,6 @@
 // The command line: the DOS tail exactly as before for everything that is
 // not a long option, and the long options of this edition.
-#include "backends/terminal/command_line.hpp"
+#include "options/command_line.hpp"
 
 #include <gtest/gtest.h>
 

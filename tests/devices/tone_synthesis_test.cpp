@@ -1,6 +1,6 @@
 // The speaker's tones as samples: exact lengths, the pitch, and no audible
 // fold-back from the game's inaudible tones.
-#include "backends/terminal/tone_synthesis.hpp"
+#include "devices/tone_synthesis.hpp"
 
 #include <gtest/gtest.h>
 

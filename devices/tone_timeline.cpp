@@ -1,4 +1,4 @@
-#include "backends/terminal/tone_timeline.hpp"
+#include "devices/tone_timeline.hpp"
 
 #include <algorithm>
 #include <cmath>
