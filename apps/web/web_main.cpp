@@ -53,7 +53,10 @@ int main() {
       coaching = tally::Coaching(coach ? &*coach : nullptr, start.note);
     }
     tally::Console console(page.Devices(&files));
-    const tally::RunSettings settings = tally::StartUp(console);
+    tally::RunSettings settings = tally::StartUp(console);
+    // A page has no start-up choice of a mouse: positions are typed with
+    // Enter, and clicks and taps place at once.
+    settings.typed_positions = true;
     tally::GameCycle({.console = console, .settings = settings, .coaching = &coaching});
   } catch (const tally::ProgramEnd& end) {
     status = end.status;

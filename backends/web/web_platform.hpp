@@ -102,6 +102,7 @@ class WebPlatform final : public ScreenDevice,
   int drawn_cursor_ = -2;   // the cell index shown with the cursor, -1 none, -2 not drawn yet
   int drawn_pointer_ = -2;  // likewise for the mouse pointer
   bool drawn_startup_ = false;
+  bool drawn_clicks_ = false;
 
   std::deque<std::uint8_t> keys_;
 
@@ -109,6 +110,7 @@ class WebPlatform final : public ScreenDevice,
   bool mouse_reset_ = false;  // the game has reset the mouse: its events count
   MouseQueue mouse_;
   bool pointer_shown_ = false;
+  bool touched_ = false;  // the last mouse event came from a touch
   std::uint16_t screen_mask_ = 0x77FF;
   std::uint16_t pointer_mask_ = 0x7700;
   int mouse_buttons_ = 0;

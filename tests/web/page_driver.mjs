@@ -5,6 +5,13 @@
 //                               fixed at 21 December 1989, 10:00:00 from
 //                               the game's first look at it; answers
 //                               "ok MS", the milliseconds to the title
+//   (open and tab take "phone" too: a phone's viewport, upright, touch)
+//   tap COLUMN ROW              a finger's tap on the cell
+//   tapkey KEY                  a tap on the page's button of that key
+//   input TEXT                  the text as a phone's keyboard sends it:
+//                               input events only, no key codes
+//   viewport WIDTH HEIGHT       the phone turned: that size of viewport
+//   box SELECTOR                "box LEFT TOP WIDTH HEIGHT" of an element
 //   tab URL [refuse-storage]    another page beside the open ones, sharing
 //                               their storage; it becomes the page driven
 //   switch K                    the K-th page opened (0 the first) is driven
@@ -64,7 +71,8 @@ const browser = await puppeteer.launch({
 });
 let context = null;
 let page = null;
-let tabs = [];  // the pages of this context, the first opened first
+let tabs = [];
+const PHONE = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };  // the pages of this context, the first opened first
 let transferred = 0;
 
 async function settle() {
@@ -114,13 +122,36 @@ async function run(line) {
       const network = await page.createCDPSession();
       await network.send('Network.enable');
       network.on('Network.loadingFinished', (e) => { transferred += e.encodedDataLength; });
-      await page.setViewport({ width: 1280, height: 840 });
+      if (rest.includes('phone')) await page.setViewport(PHONE);
+      else await page.setViewport({ width: 1280, height: 840 });
       await page.evaluateOnNewDocument(fixedClock);
-      if (rest[1] === 'refuse-storage') await page.evaluateOnNewDocument(refusedStorage);
+      if (rest.includes('refuse-storage')) await page.evaluateOnNewDocument(refusedStorage);
       const start = Date.now();
       await page.goto(rest[0]);
       await settle();
       return 'ok ' + (Date.now() - start);
+    }
+    case 'tap': {
+      const [x, y] = await cellCentre(Number(rest[0]), Number(rest[1]));
+      await page.touchscreen.tap(x, y);
+      await settle();
+      return 'ok';
+    }
+    case 'tapkey':
+      await page.tap(`#touch-keys button[data-key="${rest[0]}"]`);
+      await settle();
+      return 'ok';
+    case 'input':
+      // Text as a phone's keyboard sends it: input events, no key codes.
+      for (const character of Array.from(rest.join(' '))) await page.keyboard.sendCharacter(character);
+      await settle();
+      return 'ok';
+    case 'viewport':
+      await page.setViewport({ ...PHONE, width: Number(rest[0]), height: Number(rest[1]) });
+      return 'ok';
+    case 'box': {
+      const box = await page.$eval(rest[0], (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+      return 'box ' + box.join(' ');
     }
     case 'switch':
       page = tabs[Number(rest[0])];

@@ -135,9 +135,24 @@ std::string PageSession::Ask(const std::string& command, double seconds) {
   return answer;
 }
 
-int PageSession::Open(bool refuse_storage, const std::string& query) {
-  const std::string answer = Ask("open " + url_ + query + (refuse_storage ? " refuse-storage" : ""), 60);
+int PageSession::Open(bool refuse_storage, const std::string& query, bool phone) {
+  const std::string answer =
+      Ask("open " + url_ + query + (refuse_storage ? " refuse-storage" : "") + (phone ? " phone" : ""), 60);
   return std::stoi(answer.substr(3));
+}
+
+void PageSession::Tap(int column, int row) { Ask("tap " + std::to_string(column) + " " + std::to_string(row)); }
+void PageSession::TapKey(const std::string& key) { Ask("tapkey " + key); }
+void PageSession::Input(const std::string& text) { Ask("input " + text); }
+void PageSession::SetViewport(int width, int height) {
+  Ask("viewport " + std::to_string(width) + " " + std::to_string(height));
+}
+
+std::array<double, 4> PageSession::Box(const std::string& selector) {
+  std::istringstream in(Ask("box " + selector).substr(4));
+  std::array<double, 4> box{};
+  in >> box[0] >> box[1] >> box[2] >> box[3];
+  return box;
 }
 
 int PageSession::OpenAt(const std::string& url) { return std::stoi(Ask("open " + url, 60).substr(3)); }

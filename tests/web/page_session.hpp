@@ -57,7 +57,15 @@ class PageSession {
   ~PageSession();
 
   // A fresh page with storage of its own; the milliseconds to the title.
-  int Open(bool refuse_storage = false, const std::string& query = "");
+  int Open(bool refuse_storage = false, const std::string& query = "", bool phone = false);
+  // A finger: a tap on a cell, on the page's button of a key, text as a
+  // phone's keyboard sends it (input events, no key codes).
+  void Tap(int column, int row);
+  void TapKey(const std::string& key);
+  void Input(const std::string& text);
+  void SetViewport(int width, int height);
+  // An element's place on the page: left, top, width, height.
+  std::array<double, 4> Box(const std::string& selector);
   // The same from another server.
   int OpenAt(const std::string& url);
   // Another page beside the open ones, on the same storage; it becomes the

@@ -116,7 +116,8 @@ Twin RunTwin(const std::vector<Step>& steps, bool mouse, const std::map<std::str
   Console console(m.Devices());
   Coaching coaching;
   try {
-    const RunSettings settings = StartUp(console);
+    RunSettings settings = StartUp(console);
+    settings.typed_positions = true;  // as the page plays
     GameCycle({.console = console, .settings = settings, .coaching = &coaching});
   } catch (const ScriptExhausted&) {
   }
@@ -255,8 +256,11 @@ std::unique_ptr<PageSession> WebPage::session_;
 // played without it, as on a terminal with --no-mouse.
 constexpr const char* kNoMouse = "?no-mouse";
 
+// The page as it opens, a mouse there: every position typed, digit by
+// digit, and Enter (1, 7, Enter puts the card on 17).
 TEST_F(WebPage, WholeGameByKeysIsSavedAndOutlivesAReload) {
-  Page().Open(false, kNoMouse);
+  mouse_ = true;
+  Page().Open();
   CheckTwin("the title");
   EXPECT_FALSE(Page().PlainPageShown());
 
@@ -302,7 +306,7 @@ TEST_F(WebPage, WholeGameByKeysIsSavedAndOutlivesAReload) {
   // The page keeps the file the headless machine's game writes, byte for byte.
   std::string stored;
   ASSERT_TRUE(Page().StoredFile("tmosaics.sca", stored));
-  const Twin twin = RunTwin(steps_, false);
+  const Twin twin = RunTwin(steps_, true);
   EXPECT_EQ(stored, twin.machine->Files()["tmosaics.sca"].bytes);
   const ScoreFileReading reading = ReadScoreRecords(stored);
   ASSERT_TRUE(reading.ok);
@@ -545,6 +549,62 @@ TEST_F(WebPage, ScoreFilesUploadedAndDownloaded) {
   EXPECT_NE(RowText(Page().Screen(), 25).find(kSeeTheScores), std::string::npos) << PageText(Page().Screen());
   Do(Key("Enter"), "the uploaded list");
   std::filesystem::remove_all(folder);
+}
+
+// A phone, upright: the whole game by taps, the name typed on the phone's
+// keyboard (text only, no key codes) after a tap on the prompt, the drive
+// warning answered by taps, and no pointer drawn over what a finger
+// touched. On its side the screen fills the height.
+TEST_F(WebPage, PhoneByTapsWithTheNameTypedAsText) {
+  Page().Open(true, "", true);
+  const auto screen = Page().Box("#screen");
+  EXPECT_NEAR(screen[2], 390, 1) << "upright, the screen keeps the full width";
+  Page().Tap(62, 25);  // the A of the menu
+  EXPECT_NE(RowText(Page().Screen(), 25).find("Position 1-25"), std::string::npos) << PageText(Page().Screen());
+  for (int position = 25; position >= 1; --position) {
+    int column = 0, row = 0;
+    CellCorner(position, column, row);
+    Page().Tap(column + 2, row + 1);
+    if (position == 25) {
+      const PageScreen after = Page().Screen();
+      EXPECT_EQ(after.pointer, -1) << "no pointer after a touch";
+      EXPECT_EQ(after.At(row + 1, column + 2).attribute, kColourValues.NormalAttribute) << PageText(after);
+    }
+  }
+  const PageScreen prompt = Page().Screen();
+  ASSERT_NE(RowText(prompt, 25).find("Please enter your name"), std::string::npos) << PageText(prompt);
+  Page().Tap(70, 25);
+  EXPECT_EQ(PageValue("document.activeElement.id"), "keyboard") << "the phone's keyboard is up";
+  Page().Input("Tapx");
+  Page().Press("Backspace");
+  EXPECT_NE(RowText(Page().Screen(), 25).find("Tap"), std::string::npos) << PageText(Page().Screen());
+  EXPECT_EQ(RowText(Page().Screen(), 25).find("Tapx"), std::string::npos) << PageText(Page().Screen());
+  Page().Press("Enter");  // a phone's keyboard sends its Enter as a key
+  // The browser refuses storage: the drive warning, a tap on its message
+  // line to retry, the page's Esc to go on without saving.
+  ASSERT_NE(RowText(Page().Screen(), 24).find(kDriveNotReady), std::string::npos) << PageText(Page().Screen());
+  Page().Tap(40, 25);
+  ASSERT_NE(RowText(Page().Screen(), 24).find(kDriveNotReady), std::string::npos) << "retried: " << PageText(Page().Screen());
+  Page().TapKey("Escape");
+  const PageScreen list = Page().Screen();
+  EXPECT_EQ(RowText(list, 24).find(kDriveNotReady), std::string::npos) << PageText(list);
+  bool listed = false;
+  for (int row = 1; row <= 25; ++row) listed = listed || RowText(list, row).find("Tap ") != std::string::npos;
+  EXPECT_TRUE(listed) << PageText(list);
+
+  // Another game, abandoned by the page's Q.
+  Page().Tap(44, 25);  // the Y of "Play Again (Y/N)?"
+  Page().Tap(62, 25);  // American play
+  Page().TapKey("q");
+  const PageScreen abandoned = Page().Screen();
+  EXPECT_NE(RowText(abandoned, 25).find("Play Again"), std::string::npos) << PageText(abandoned);
+
+  // On its side the screen fills the height, its controls below it.
+  Page().SetViewport(844, 390);
+  const auto turned = Page().Box("#screen");
+  const auto controls = Page().Box("#controls");
+  EXPECT_GT(turned[3], 390 - 2 * 40) << "the screen fills the height";
+  EXPECT_LE(controls[1] + controls[3], 390 + 1) << "the controls stay in sight";
 }
 
 // Two tabs of the page whose games end at the same moment save at once:

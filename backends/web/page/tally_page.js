@@ -109,21 +109,117 @@
     if (column === lastColumn && row === lastRow) return;
     lastColumn = column;
     lastRow = row;
-    queue([4, column, row]);
+    queue([4, column, row, fromTouch(e) ? 1 : 0]);
   }
+  let tapIsKey = false;  // the tap going on stands for a key, not a click
   function onButtons(e) {
-    if (e.type === 'mousedown' && e.target.closest && !e.target.closest('#screen')) return;
+    const onScreen = e.target.closest && e.target.closest('#screen');
+    if (e.type === 'mousedown' && !onScreen) return;
     startAudio();
     const [column, row] = cellAt(e);
+    const touch = fromTouch(e);
+    if (e.type === 'mousedown' && touch && row === ROWS) {
+      // A tap on the message line: where the game waits for text, the
+      // phone's keyboard comes up; where it waits for a key and not for a
+      // click, the tap is that key.
+      if (cursorCell >= TEXT_ROW_START) {
+        keyboard.focus({ preventScroll: true });
+        tapIsKey = true;
+      } else if (!clicksTaken) {
+        queue([1, 'Enter', 0]);
+        tapIsKey = true;
+      }
+    }
+    if (tapIsKey) {
+      // (The tap's own focusing would take the keyboard away again.)
+      if (e.type === 'mousedown') e.preventDefault();
+      else tapIsKey = false;
+      return;
+    }
     lastColumn = column;
     lastRow = row;
-    queue([5, column, row, e.buttons & 7]);
-    if (e.target.closest && e.target.closest('#screen')) e.preventDefault();
+    queue([5, column, row, e.buttons & 7, touch ? 1 : 0]);
+    if (onScreen) e.preventDefault();
   }
   screen.addEventListener('mousemove', onMove);
   screen.addEventListener('mousedown', onButtons);
   window.addEventListener('mouseup', onButtons);
   screen.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // --- touch ----------------------------------------------------------------
+  // Once the page has been touched, a few keys have buttons of their own
+  // (Esc, Q, and the phone's keyboard), and what a finger does changes
+  // nothing of what a mouse and a keyboard do.
+
+  let lastTouch = -1e9;
+  window.addEventListener('touchstart', () => {
+    lastTouch = performance.now();
+    document.body.classList.add('touch');
+  }, { passive: true, capture: true });
+  const fromTouch = (e) => (e.sourceCapabilities && e.sourceCapabilities.firesTouchEvents) ||
+                           performance.now() - lastTouch < 1000;
+
+  let clicksTaken = false;  // the game looks for clicks now
+  const TEXT_ROW_START = (ROWS - 1) * COLUMNS;  // the first cell of the message line
+
+  for (const button of document.querySelectorAll('#touch-keys button')) {
+    // A button keeps the focus where it was (the phone's keyboard up).
+    button.addEventListener('mousedown', (e) => e.preventDefault());
+    if (!button.dataset.key) continue;
+    button.addEventListener('click', (e) => {
+      e.preventDefault();
+      startAudio();
+      queue([1, button.dataset.key, 0]);
+    });
+  }
+
+  // The boss switch's plain page ends with any key: a tap on it is one.
+  plain.addEventListener('touchend', (e) => {
+    e.preventDefault();
+    queue([1, 'Enter', 0]);
+  });
+
+  // The phone's keyboard: an editable element of its own, which gets the
+  // focus on a tap on the message line where the game waits for text (a
+  // name, a position), or by its button. What is typed on it goes to the
+  // game as its keys, whether the keyboard sends key codes or, as phones'
+  // keyboards and input methods do, only the text: each character that
+  // comes in is a key, a deletion is Backspace, a new line is Enter. It
+  // always holds one blank, so that Backspace has something to delete.
+  const keyboard = document.getElementById('keyboard');
+  const SENTINEL = ' ';
+  function resetKeyboard() {
+    keyboard.value = SENTINEL;
+    keyboard.setSelectionRange(1, 1);
+  }
+  resetKeyboard();
+  document.getElementById('show-keyboard').addEventListener('click', () => keyboard.focus({ preventScroll: true }));
+  keyboard.addEventListener('focus', resetKeyboard);
+  keyboard.addEventListener('keydown', (e) => {
+    // Characters come as text (below); keys without one go as they are.
+    if (e.isComposing || e.key === 'Unidentified' || e.key === 'Process' || Array.from(e.key).length === 1) return;
+    const modifiers = modifiersOf(e);
+    if (page.takesKey && !page.takesKey(e.key, modifiers)) return;
+    e.preventDefault();
+    startAudio();
+    queue([1, e.key, modifiers]);
+  });
+  function typed(text) {
+    for (const character of Array.from(text)) queue([1, character === '\n' || character === '\r' ? 'Enter' : character, 0]);
+  }
+  keyboard.addEventListener('input', (e) => {
+    if (e.isComposing) return;
+    startAudio();
+    if (e.inputType === 'deleteContentBackward') queue([1, 'Backspace', 0]);
+    else if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') queue([1, 'Enter', 0]);
+    else if (e.data) typed(e.data);
+    else if (keyboard.value.length > SENTINEL.length) typed(keyboard.value.slice(SENTINEL.length));
+    resetKeyboard();
+  });
+  keyboard.addEventListener('compositionend', (e) => {
+    if (e.data) typed(e.data);
+    resetKeyboard();
+  });
 
   // --- the audio ------------------------------------------------------------
   // No sound before the player's first key or click: the browser would not
@@ -158,7 +254,8 @@
     // modifiers); a key it does not take is left to the browser.
     takesKey: null,
 
-    draw(heap, cells, drawn, full, cursor, pointer, startup) {
+    draw(heap, cells, drawn, full, cursor, pointer, startup, clicks) {
+      clicksTaken = clicks;
       for (let i = 0; i < CELLS; ++i) {
         const word = heap[cells + i];
         if (!full && word === heap[drawn + i]) continue;
@@ -178,6 +275,8 @@
         if (cursor >= 0) cellElements[cursor].classList.add('cursor');
         cursorCell = cursor;
       }
+      // The phone's keyboard goes when the game no longer waits for text.
+      if (cursorCell < TEXT_ROW_START && document.activeElement === keyboard) keyboard.blur();
       screen.classList.toggle('pointer', pointer >= 0);
       screen.dataset.pointer = String(pointer);
       document.body.classList.remove('loading');
