@@ -2,10 +2,10 @@
 
 namespace tally {
 
-Game NewGame(ScoringSystem system) {
+Game NewGame(const PointsSystem& system) {
   Game game;
-  game.system = system;
-  game.points = PointsOfSystem(system);
+  game.system = &system;
+  game.points = system.points;
   return game;
 }
 

@@ -6,13 +6,14 @@
 
 #include "cards/deck.hpp"
 #include "cards/hand_evaluation.hpp"
-#include "cards/points_table.hpp"
+#include "cards/points_systems.hpp"
 
 namespace tally {
 
 struct Game {
-  ScoringSystem system = ScoringSystem::kAmerican;
-  PointsTable points = AmericanPoints();
+  // The system of the registry the game was chosen from, which outlives it.
+  const PointsSystem* system = &BuiltInPointsSystems().First();
+  PointsTable points = system->points;
   DeckArray deck = OrderedDeck();  // card i in slot i before the shuffle
   TableArray table{};
   // The 25 cards in the order they are dealt, as the shuffle left them.
@@ -21,9 +22,10 @@ struct Game {
   RankArray sorted_ranks{};
 };
 
-// A game of the scoring system before its shuffle: card i in slot i of the
-// deck, an empty table, that system's points.
-Game NewGame(ScoringSystem system);
+// A game of the points system before its shuffle: card i in slot i of the
+// deck, an empty table, that system's points. The game refers to `system`,
+// which must outlive it.
+Game NewGame(const PointsSystem& system);
 
 // The deck slot of the top card: the highest non-empty one of 1..25, which
 // is also the turn number counting down. 0 once the deck is empty.

@@ -1,5 +1,5 @@
-// The two built-in points tables, American and English: the names of the
-// hands and the points a finished line earns, by hand category.
+// The hand table: the names of the hands by hand category, the same under
+// every points system, and the points table a system gives them.
 #pragma once
 
 #include <array>
@@ -10,8 +10,6 @@ namespace tally {
 
 struct HandTableRow {
   const char* name;  // 15 characters
-  int american;
-  int english;
 };
 
 // Rows 1..10 by hand category; [0] unused.
@@ -19,12 +17,5 @@ extern const NumberedArray<HandTableRow, 11> kHandTable;
 
 // Points by hand category 1..10 (RoyalFlush .. Nothing); [0] is always 0.
 using PointsTable = NumberedArray<int, 11>;
-
-PointsTable AmericanPoints();
-PointsTable EnglishPoints();
-// The two points tables a game can be scored by, as the title menu offers them.
-enum class ScoringSystem { kAmerican, kEnglish };
-
-PointsTable PointsOfSystem(ScoringSystem system);
 
 }  // namespace tally

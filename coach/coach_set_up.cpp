@@ -17,32 +17,53 @@ ValuesLoader CoachValues(strategy::ValuesDisk disk) {
   };
 }
 
-CoachNotes NotesOfValues(bool american, bool english, const std::string& why_american, const std::string& why_english) {
+namespace {
+
+// "American", "American and English", "American, English and Tally".
+std::string Listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+CoachNotes NotesOfValues(const std::vector<std::string>& missing, bool any_coached, const std::string& reasons) {
   CoachNotes said;
-  if (american && english) {
+  if (missing.empty()) {
     said.note = "The coach is at your side: press H during play for a hint.";
-  } else if (american || english) {
-    const std::string missing = american ? "English" : "American";
-    said.note = "The coach has no stored values for " + missing + " play: " + missing + " games go uncoached.";
-    said.message = "--coach: " + (american ? why_english : why_american) + " " + missing +
-                   " games are played without the coach.";
+  } else if (any_coached) {
+    const std::string names = Listed(missing);
+    said.note = "The coach has no stored values for " + names + " play: " + names + " games go uncoached.";
+    said.message = "--coach: " + reasons + names + " games are played without the coach.";
   } else {
     said.note = "The coach has no stored values: the game runs without it.";
-    said.message = "--coach: " + why_american + (why_english == why_american ? "" : " " + why_english) +
-                   " The game runs without the coach.";
+    said.message = "--coach: " + reasons + "The game runs without the coach.";
   }
   return said;
 }
 
-CoachSetUp SetUpCoach(const ExpertCoachSettings& settings, const ValuesLoader& load) {
+CoachSetUp SetUpCoach(const ExpertCoachSettings& settings, const ValuesLoader& load, const PointsSystems& systems) {
   CoachSetUp set_up;
-  std::string why_american, why_english;
-  std::optional<strategy::ValueModel> american = load(strategy::AmericanPoints(), &why_american);
-  std::optional<strategy::ValueModel> english = load(strategy::EnglishPoints(), &why_english);
-  CoachNotes said = NotesOfValues(american.has_value(), english.has_value(), why_american, why_english);
+  std::vector<strategy::ValueModel> models;
+  std::vector<std::string> missing;
+  std::string reasons;  // of the missing ones, each once
+  for (const PointsSystem& system : systems.All()) {
+    std::string why;
+    if (std::optional<strategy::ValueModel> model = load(system.points, &why)) {
+      models.push_back(std::move(*model));
+      continue;
+    }
+    missing.push_back(system.name);
+    if (!why.empty() && reasons.find(why) == std::string::npos) reasons += why + " ";
+  }
+  CoachNotes said = NotesOfValues(missing, !models.empty(), reasons);
   set_up.note = std::move(said.note);
   set_up.message = std::move(said.message);
-  if (american || english) set_up.coach = std::make_unique<ExpertCoach>(std::move(american), std::move(english), settings);
+  if (!models.empty()) set_up.coach = std::make_unique<ExpertCoach>(std::move(models), settings);
   return set_up;
 }
 

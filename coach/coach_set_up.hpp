@@ -1,12 +1,14 @@
 // The coach that `tmosaics --coach` asks for, made from the stored values of
-// the two points tables: never learned on the spot.
+// every points system the game offers: never learned on the spot.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "cards/points_systems.hpp"
 #include "coach/expert_coach.hpp"
 #include "strategy/points.hpp"
 #include "strategy/value_file.hpp"
@@ -15,7 +17,7 @@
 namespace tally::coach {
 
 struct CoachSetUp {
-  std::unique_ptr<ExpertCoach> coach;  // null when neither table has values
+  std::unique_ptr<ExpertCoach> coach;  // null when no system has values
   std::string note;     // for the title screen
   std::string message;  // for the error output before the game starts; empty when all is well
 };
@@ -28,14 +30,17 @@ using ValuesLoader = std::function<std::optional<strategy::ValueModel>(const str
 // directory it names instead. Never learns.
 ValuesLoader CoachValues(strategy::ValuesDisk disk);
 
-// What the title screen and the error output say of the values found for
-// the two tables (`why_...`: the reason a table has none).
+// What the title screen and the error output say of the stored values:
+// the names of the systems without them, whether any system has them, and
+// the reasons of the missing ones, each followed by a blank.
 struct CoachNotes {
   std::string note;
   std::string message;
 };
-CoachNotes NotesOfValues(bool american, bool english, const std::string& why_american, const std::string& why_english);
+CoachNotes NotesOfValues(const std::vector<std::string>& missing, bool any_coached, const std::string& reasons);
 
-CoachSetUp SetUpCoach(const ExpertCoachSettings& settings, const ValuesLoader& load);
+// The coach of every system of `systems` whose points have values.
+CoachSetUp SetUpCoach(const ExpertCoachSettings& settings, const ValuesLoader& load,
+                      const PointsSystems& systems = BuiltInPointsSystems());
 
 }  // namespace tally::coach

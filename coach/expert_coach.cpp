@@ -53,11 +53,9 @@ CoachHint HintOf(const strategy::Strategy& hints, const TableArray& table, Card 
   return hint;
 }
 
-ExpertCoach::ExpertCoach(std::optional<strategy::ValueModel> american, std::optional<strategy::ValueModel> english,
-                         const ExpertCoachSettings& settings)
+ExpertCoach::ExpertCoach(std::vector<strategy::ValueModel> models, const ExpertCoachSettings& settings)
     : settings_(settings) {
-  if (american) american_ = MakeCoachExpert(std::move(*american), settings_);
-  if (english) english_ = MakeCoachExpert(std::move(*english), settings_);
+  for (strategy::ValueModel& model : models) experts_.push_back(MakeCoachExpert(std::move(model), settings_));
   worker_ = std::thread([this] { Work(); });
 }
 
@@ -70,14 +68,15 @@ ExpertCoach::~ExpertCoach() {
   worker_.join();
 }
 
-const ExpertCoach::Expert* ExpertCoach::ExpertOf(ScoringSystem system) const {
-  const Expert& expert = system == ScoringSystem::kEnglish ? english_ : american_;
-  return expert.play ? &expert : nullptr;
+const ExpertCoach::Expert* ExpertCoach::ExpertOf(const PointsSystem& system) const {
+  for (const Expert& expert : experts_)
+    if (expert.points == system.points) return &expert;
+  return nullptr;
 }
 
-bool ExpertCoach::Coaches(ScoringSystem system) const { return ExpertOf(system) != nullptr; }
+bool ExpertCoach::Coaches(const PointsSystem& system) const { return ExpertOf(system) != nullptr; }
 
-void ExpertCoach::NewGame(ScoringSystem system) {
+void ExpertCoach::NewGame(const PointsSystem& system) {
   {
     std::lock_guard<std::mutex> guard(lock_);
     ++game_;

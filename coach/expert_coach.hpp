@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "coaching/coach.hpp"
 #include "strategy/board.hpp"
@@ -49,10 +50,9 @@ CoachHint HintOf(const strategy::Strategy& hints, const TableArray& table, Card 
 
 class ExpertCoach final : public Coach {
  public:
-  // Values for the American and for the English points table; a table
-  // without values is not coached.
-  ExpertCoach(std::optional<strategy::ValueModel> american, std::optional<strategy::ValueModel> english,
-              const ExpertCoachSettings& settings = {});
+  // Values for the points tables it coaches, each model for the points it
+  // was learned for; a system whose points have no values is not coached.
+  explicit ExpertCoach(std::vector<strategy::ValueModel> models, const ExpertCoachSettings& settings = {});
   ~ExpertCoach() override;
   ExpertCoach(const ExpertCoach&) = delete;
   ExpertCoach& operator=(const ExpertCoach&) = delete;
@@ -60,8 +60,8 @@ class ExpertCoach final : public Coach {
   // Hint and ExpertTotal wait at most this long for an answer on its way.
   static constexpr std::chrono::milliseconds kLongestAnswer{10};
 
-  bool Coaches(ScoringSystem system) const override;
-  void NewGame(ScoringSystem system) override;
+  bool Coaches(const PointsSystem& system) const override;
+  void NewGame(const PointsSystem& system) override;
   void NewCard(const TableArray& table, Card card) override;
   std::optional<CoachHint> Hint() override;
   std::optional<int> ExpertTotal() override;
@@ -72,11 +72,11 @@ class ExpertCoach final : public Coach {
 
  private:
   using Expert = CoachExpert;
-  const Expert* ExpertOf(ScoringSystem system) const;
+  const Expert* ExpertOf(const PointsSystem& system) const;
   void Work();
 
   ExpertCoachSettings settings_;
-  Expert american_, english_;
+  std::vector<Expert> experts_;
 
   std::mutex lock_;
   std::condition_variable wake_, idle_;

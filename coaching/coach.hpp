@@ -34,9 +34,9 @@ class Coach {
  public:
   virtual ~Coach() = default;
   // Whether the coach can coach a game of that points table.
-  virtual bool Coaches(ScoringSystem system) const = 0;
+  virtual bool Coaches(const PointsSystem& system) const = 0;
   // A game of that points table begins; the coach forgets the last one.
-  virtual void NewGame(ScoringSystem system) = 0;
+  virtual void NewGame(const PointsSystem& system) = 0;
   // The card of the next turn is on top of the deck and the table is as
   // the player has made it. The expert plays the same card on its own table.
   virtual void NewCard(const TableArray& table, Card card) = 0;
@@ -60,7 +60,7 @@ class Coaching {
   void ShowNote(Console& console, const ColourSchemeRecord& colours) const;
   // A game begins under its points table: the hint label on the Table's
   // frame when the coach coaches it.
-  void NewGame(Console& console, const ColourSchemeRecord& colours, ScoringSystem system);
+  void NewGame(Console& console, const ColourSchemeRecord& colours, const PointsSystem& system);
   // True while the game of the moment is coached.
   bool Active() const { return coaching_; }
   // The turn begins: the coach sees the table and the top card.

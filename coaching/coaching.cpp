@@ -60,7 +60,7 @@ void Coaching::ShowNote(Console& console, const ColourSchemeRecord& colours) con
               colours.HighlightAttribute);
 }
 
-void Coaching::NewGame(Console& console, const ColourSchemeRecord& colours, ScoringSystem system) {
+void Coaching::NewGame(Console& console, const ColourSchemeRecord& colours, const PointsSystem& system) {
   coaching_ = coach_ != nullptr && coach_->Coaches(system);
   hints_used_ = false;
   marked_.clear();

@@ -57,12 +57,12 @@ PlayAgainAnswer GamePass(const CycleParts& given) {
     console.ClearScreen();
     DrawTitleScreen(console, colours);
     coaching.ShowNote(console, colours);
-    const MenuChoice choice = TitleMenu(console, settings);
-    if (choice == MenuChoice::kInstructions) {
+    const PointsSystem* system = TitleMenu(console, settings);
+    if (system == nullptr) {
       ShowInstructions(console, colours);
       continue;
     }
-    game = NewGame(choice == MenuChoice::kEnglish ? ScoringSystem::kEnglish : ScoringSystem::kAmerican);
+    game = NewGame(*system);
     // The deal's number: the first game's is the clock seed start-up used,
     // each later one is seeded with a number of its own.
     const int number_in_run = ++recording.games;
@@ -81,7 +81,7 @@ PlayAgainAnswer GamePass(const CycleParts& given) {
       terms.may_enter = !coaching.HintsUsed() && !chosen;
       if (chosen) terms.refusal = kChosenDealRefusal;
       terms.free_warning_row = [&] { coaching.ClearCoachRow(console, colours); };
-      record.entered = HighScoreStep(console, colours, total, game.system, player_name, terms);
+      record.entered = HighScoreStep(console, colours, total, *game.system, *settings.points_systems, player_name, terms);
       record.total = total;
       record.expert = coaching.ExpertTotalShown();
     }

@@ -4,7 +4,7 @@ namespace tally {
 
 GameRecord RecordOfGame(const Game& game) {
   GameRecord record;
-  record.table = RecordTableOf(game.system);
+  record.table = game.system->id;
   record.cards = game.dealt;
   // The cards are placed in the order dealt, so those on the table are the
   // first ones.

@@ -71,7 +71,7 @@ GameOutcome PlayGame(Console& console, const RunSettings& settings, Coaching& co
   console.SetColours(settings.colours.NormalForeground, settings.colours.NormalBackground);
   console.ClearScreen();
   BuildPlayScreen(console, settings, game);
-  coaching.NewGame(console, settings.colours, game.system);
+  coaching.NewGame(console, settings.colours, *game.system);
   if (settings.mouse) {
     // The pointer stays over the table's cells (and, with the coach, may go
     // down to the hint label and the hint's line); it starts inside cell 1.
@@ -97,7 +97,7 @@ void BuildPlayScreen(Console& console, const RunSettings& settings, Game& game) 
   DrawFrame(console, 8, 1, 23, 40, kSingleLine, settings.colours.NormalAttribute);
   console.PlaceCursor(8, 3);
   console.WriteText("[ Scoring (");
-  console.WriteText(game.system == ScoringSystem::kAmerican ? "American) ]" : "English) ]", true);
+  console.WriteText(game.system->name + ") ]", true);
 
   DrawScoringChart(console, settings.colours, game);
   DrawPositionFrames(console, settings.colours);

@@ -1,7 +1,9 @@
 #include "flow/title_screen.hpp"
 
 #include <array>
+#include <cctype>
 #include <string>
+#include <string_view>
 
 #include "console/console.hpp"
 #include "console/message_line.hpp"
@@ -88,21 +90,37 @@ void DrawTitleScreen(Console& console, const ColourSchemeRecord& colours) {
   for (const char* line : kNotice) ShowCentred(console, row++, line, colours.NormalAttribute);
 }
 
-MenuChoice TitleMenu(Console& console, const RunSettings& settings) {
+namespace {
+
+constexpr std::string_view kMenuQuestion = "Instructions, American play, or English play (I/A/E)?";
+
+// The column of a letter among the question's choices "(I/A/E)" on row 25,
+// 0 when the question does not show it.
+int ChoiceColumn(char letter) {
+  const std::size_t open = kMenuQuestion.rfind('(');
+  const std::size_t at = kMenuQuestion.find(letter, open);
+  return at == std::string_view::npos ? 0 : CentringColumn(kMenuQuestion.size()) + static_cast<int>(at);
+}
+
+}  // namespace
+
+const PointsSystem* TitleMenu(Console& console, const RunSettings& settings) {
   const ColourSchemeRecord& colours = settings.colours;
-  // Centred on row 25 the question puts I, A and E in columns 60, 62, 64.
-  constexpr int kInstructionsColumn = 60;
-  constexpr int kAmericanColumn = 62;
-  constexpr int kEnglishColumn = 64;
+  // Centred on row 25 the question puts I, A and E in columns 60, 62, 64;
+  // the pointer stays on those five columns.
+  const int first_choice = ChoiceColumn('(') + 1;
+  const int last_choice = ChoiceColumn(')') - 1;
   for (;;) {
-    ShowMessageText(console, colours, "Instructions, American play, or English play (I/A/E)?", colours.NormalAttribute);
+    ShowMessageText(console, colours, std::string(kMenuQuestion), colours.NormalAttribute);
     std::string key;
     int column = 0;
     if (settings.mouse) SetTextPointer(console, -2, -2);
-    WaitForMessageLineAnswer(console, kInstructionsColumn, kEnglishColumn, 64, 25, 68, key, column);
-    if (key == "A" || column == kAmericanColumn) return MenuChoice::kAmerican;
-    if (key == "E" || column == kEnglishColumn) return MenuChoice::kEnglish;
-    if (key == "I" || column == kInstructionsColumn) return MenuChoice::kInstructions;
+    WaitForMessageLineAnswer(console, first_choice, last_choice, last_choice, 25, 68, key, column);
+    for (const PointsSystem& system : settings.points_systems->All()) {
+      const int letter_column = ChoiceColumn(system.menu_key);
+      if (key == std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(system.menu_key)))) || (letter_column != 0 && column == letter_column)) return &system;
+    }
+    if (key == "I" || column == ChoiceColumn('I')) return nullptr;
     console.RejectSound();
   }
 }

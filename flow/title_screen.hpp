@@ -5,10 +5,11 @@
 
 namespace tally {
 
-enum class MenuChoice { kInstructions, kAmerican, kEnglish };
 
 void DrawTitleScreen(Console& console, const ColourSchemeRecord& colours);
-MenuChoice TitleMenu(Console& console, const RunSettings& settings);
+// The points system of `settings` whose menu key was pressed, or whose letter
+// in the question was clicked; null for the instructions.
+const PointsSystem* TitleMenu(Console& console, const RunSettings& settings);
 void ShowInstructions(Console& console, const ColourSchemeRecord& colours);
 
 }  // namespace tally

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "cards/deck.hpp"
-#include "cards/points_table.hpp"
 #include "deals/deal_number.hpp"
 
 namespace tally {
@@ -18,7 +17,7 @@ inline constexpr int kRecordVersion = 1;
 struct GameRecord {
   int version = kRecordVersion;
   std::string time;            // when the game ended, "2027-01-02T17:33:06Z" (UTC)
-  std::string table;           // the points table: "american" or "english"
+  std::string table;           // the id of its points system ("american")
   DealNumber deal = 0;
   bool daily = false;          // the deal of the day, chosen with --deal daily
   bool chosen = false;         // a deal the player chose (--deal), daily or not
@@ -32,10 +31,5 @@ struct GameRecord {
   bool Finished() const { return positions.size() == 25; }
   bool operator==(const GameRecord&) const = default;
 };
-
-// The points table as the record names it.
-inline std::string RecordTableOf(ScoringSystem system) {
-  return system == ScoringSystem::kEnglish ? "english" : "american";
-}
 
 }  // namespace tally

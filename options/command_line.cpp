@@ -16,6 +16,11 @@ bool IsGamesBack(const std::string& text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// --scores' value: the id of one of the systems, exactly.
+bool IsSystemId(const PointsSystems& systems, const std::string& text) {
+  return std::any_of(systems.All().begin(), systems.All().end(), [&](const PointsSystem& system) { return system.id == text; });
+}
+
 void Refuse(CommandLine& line, std::string problem) {
   if (line.action != CommandLine::Action::kPlay && line.action != CommandLine::Action::kReview &&
       line.action != CommandLine::Action::kScores && line.action != CommandLine::Action::kStats)
@@ -26,7 +31,7 @@ void Refuse(CommandLine& line, std::string problem) {
 
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const PointsSystems& systems) {
   CommandLine line;
   bool options_ended = false;
   bool first_in_tail = true;
@@ -79,7 +84,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (argument == "--scores") {
       line.action = CommandLine::Action::kScores;
       if (const std::optional<std::string> table =
-              take_next([](const std::string& text) { return text == "american" || text == "english"; }))
+              take_next([&systems](const std::string& text) { return IsSystemId(systems, text); }))
         line.scores_table = *table;
     } else if (argument == "--stats") {
       line.action = CommandLine::Action::kStats;
@@ -97,10 +102,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
-std::string UsageText() {
+std::string UsageText(const PointsSystems& systems) {
+  // "american|english": what --scores takes.
+  std::string ids;
+  for (const PointsSystem& system : systems.All()) ids += (ids.empty() ? "" : "|") + system.id;
   return "Usage: tmosaics [/Q] [/M] [--no-mouse] [--coach] [--deal N|daily]\n"
          "                [--no-history]\n"
-         "       tmosaics --review [N] [--json] | --scores [american|english]\n"
+         "       tmosaics --review [N] [--json] | --scores [" + ids + "]\n"
          "       tmosaics --stats [--expert] | --help | --version\n"
          "Tally Mosaics: a one-deck poker solitaire on an 80x25 (or 80x24) terminal.\n"
          "\n"
@@ -117,7 +125,7 @@ std::string UsageText() {
          "  --no-history  keep no record of this run's games, as TMOSAICS_HISTORY=off\n"
          "  --review [N]  the expert's review of the game N back (default 1, the last),\n"
          "                without the full screen; --json: as one JSON object\n"
-         "  --scores [american|english]  print the high-score lists and exit\n"
+         "  --scores [" + ids + "]  print the high-score lists and exit\n"
          "  --stats       the statistics of your games; --expert first works out the\n"
          "                expert's totals the records lack, and keeps them\n"
          "  -h, --help    show this help and exit\n"

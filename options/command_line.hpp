@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cards/points_systems.hpp"
+
 namespace tally {
 
 struct CommandLine {
@@ -20,7 +22,7 @@ struct CommandLine {
   std::string deal;          // --deal's value as given ("52502", "daily"); empty without it
   int review_back = 1;       // --review [N]: the game N games back
   bool json = false;         // --json, with --review
-  std::string scores_table;  // --scores [american|english]; empty for both
+  std::string scores_table;  // --scores [ID]: a points system's id; empty for every one
   bool expert = false;       // --expert, with --stats
   std::string tail;          // the command tail the game reads
   std::string unknown;       // the first long option that is not one of ours
@@ -32,10 +34,12 @@ struct CommandLine {
 // ends the long options, and everything after it goes to the tail. The
 // values of --deal, --review and --scores are taken with their option and
 // never reach the tail.
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+// --scores takes the id of a system of `systems` as its value.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                             const PointsSystems& systems = BuiltInPointsSystems());
 
 // The texts printed for --help and --version, each ending in a new line.
-std::string UsageText();
+std::string UsageText(const PointsSystems& systems = BuiltInPointsSystems());
 std::string VersionText();
 // The one line for an unknown option.
 std::string UnknownOptionText(const std::string& option);

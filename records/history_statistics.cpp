@@ -9,10 +9,10 @@ namespace tally::records {
 
 namespace {
 
-int TableRank(const std::string& table) {
-  if (table == "american") return 0;
-  if (table == "english") return 1;
-  return 2;
+// A system's place in the registry; after them all for another table.
+std::size_t TableRank(const PointsSystems& systems, const std::string& table) {
+  const PointsSystem* system = systems.WithId(table);
+  return system != nullptr ? static_cast<std::size_t>(system - systems.All().data()) : systems.All().size();
 }
 
 std::string Fixed(double value, int decimals) {
@@ -51,7 +51,7 @@ void HistoryStatistics::Add(const GameRecord& record, std::optional<int> expert)
     TableStatistics fresh;
     fresh.table = record.table;
     const auto place = std::find_if(tables_.begin(), tables_.end(), [&](const TableStatistics& table) {
-      return TableRank(table.table) > TableRank(record.table);
+      return TableRank(*systems_, table.table) > TableRank(*systems_, record.table);
     });
     found = tables_.insert(place, fresh);
   }
@@ -82,7 +82,7 @@ std::string StatisticsText(const HistoryStatistics& statistics) {
   };
   for (const TableStatistics& table : statistics.Tables()) {
     if (!text.empty()) text += "\n";
-    text += TableTitle(table.table) + " points\n";
+    text += TableTitle(table.table, statistics.Systems()) + " points\n";
     row("Games played:", std::to_string(table.played));
     row("Finished:", std::to_string(table.finished));
     if (table.finished == 0) continue;

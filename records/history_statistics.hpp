@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/points_systems.hpp"
 #include "history/game_record.hpp"
 
 namespace tally::records {
@@ -36,13 +37,18 @@ struct TableStatistics {
 
 class HistoryStatistics {
  public:
+  // `systems` names the tables and orders them.
+  explicit HistoryStatistics(const PointsSystems& systems = BuiltInPointsSystems()) : systems_(&systems) {}
   // `expert`: the expert's total on the record's deal when known (the
   // record's own, or one worked out later).
   void Add(const GameRecord& record, std::optional<int> expert);
-  // American first, then English, then any other table in the order seen.
+  // The systems' tables in the registry's order (American, English), then
+  // any other table in the order seen.
   const std::vector<TableStatistics>& Tables() const { return tables_; }
+  const PointsSystems& Systems() const { return *systems_; }
 
  private:
+  const PointsSystems* systems_;
   std::vector<TableStatistics> tables_;
 };
 

@@ -28,18 +28,28 @@ std::string Plural(long count, const char* one, const char* many) {
 }
 
 // The points table a record names, and the expert's values for it.
-std::optional<strategy::ValueModel> ValuesOf(const std::string& table, const coach::ValuesLoader& load,
-                                             std::string& why) {
+std::optional<strategy::ValueModel> ValuesOf(const std::string& table, const RecordsSources& sources, std::string& why) {
+  const coach::ValuesLoader& load = sources.values;
   strategy::PointsTable points{};
   std::string error;
-  if (!strategy::ParsePointsTable(table, points, error)) {
+  if (!strategy::ParsePointsTable(table, points, error, *sources.systems)) {
     why = "the points table \"" + InertText(table) + "\" is not one the expert knows";
     return std::nullopt;
   }
   std::string reason;
   std::optional<strategy::ValueModel> model = load ? load(points, &reason) : std::nullopt;
-  if (!model) why = "no stored values for the " + TableTitle(table) + " points table" + (reason.empty() ? "" : ": " + reason);
+  if (!model) why = "no stored values for the " + TableTitle(table, *sources.systems) + " points table" + (reason.empty() ? "" : ": " + reason);
   return model;
+}
+
+// "neither american nor english", "none of american, english, tally".
+std::string NoneOf(const PointsSystems& systems) {
+  const auto& all = systems.All();
+  if (all.size() == 1) return "not " + all[0].id;
+  if (all.size() == 2) return "neither " + all[0].id + " nor " + all[1].id;
+  std::string text = "none of ";
+  for (std::size_t i = 0; i < all.size(); ++i) text += (i > 0 ? ", " : "") + all[i].id;
+  return text;
 }
 
 std::string Clock(double seconds) {
@@ -108,31 +118,31 @@ int RunReview(int back, bool json, const RecordsSources& sources, std::ostream& 
 
   const GameRecord& record = *chosen.record;
   std::string why;
-  const std::optional<strategy::ValueModel> model = ValuesOf(record.table, sources.values, why);
+  const std::optional<strategy::ValueModel> model = ValuesOf(record.table, sources, why);
   if (!model) {
     err << kProgram << "cannot review the game of " << InertText(record.time) << ": " << why << "\n";
     return 1;
   }
   const GameReview review = ReviewGame(record, *model, sources.settings);
-  out << (json ? ReviewJson(record, review) : ReviewText(record, review));
+  out << (json ? ReviewJson(record, review) : ReviewText(record, review, *sources.systems));
   out.flush();
   return out ? 0 : 1;
 }
 
-int RunScores(const std::string& table, FileDevice& files, std::ostream& out, std::ostream& err) {
-  std::vector<ScoringSystem> systems;
-  if (table.empty() || table == "american") systems.push_back(ScoringSystem::kAmerican);
-  if (table.empty() || table == "english") systems.push_back(ScoringSystem::kEnglish);
-  if (systems.empty()) {
-    err << kProgram << "--scores: \"" << table << "\" is neither american nor english\n";
+int RunScores(const std::string& table, FileDevice& files, std::ostream& out, std::ostream& err,
+              const PointsSystems& systems) {
+  std::vector<const PointsSystem*> listed;
+  for (const PointsSystem& system : systems.All())
+    if (table.empty() || table == system.id) listed.push_back(&system);
+  if (listed.empty()) {
+    err << kProgram << "--scores: \"" << table << "\" is " << NoneOf(systems) << "\n";
     return 2;
   }
   int result = 0;
   bool first = true;
-  for (const ScoringSystem system : systems) {
-    const std::string name = ScoreFileName(system);
-    const std::string title =
-        std::string(system == ScoringSystem::kEnglish ? "English" : "American") + " high scores (" + files.PathOf(name) + ")";
+  for (const PointsSystem* system : listed) {
+    const std::string& name = system->score_file;
+    const std::string title = system->name + " high scores (" + files.PathOf(name) + ")";
     ScoreFileReading reading;
     std::string error;
     const FileStatus status = files.Read(name, [&](ByteSource& bytes) { reading = ReadScoreRecords(bytes); }, error);
@@ -231,9 +241,9 @@ int RunStatistics(bool expert, const RecordsSources& sources, std::ostream& out,
     for (const Missing& deal : missing) {
       if (players.count(deal.table) == 0) {
         std::string why;
-        std::optional<strategy::ValueModel> model = ValuesOf(deal.table, sources.values, why);
+        std::optional<strategy::ValueModel> model = ValuesOf(deal.table, sources, why);
         if (!model) {
-          err << kProgram << "the expert's totals of " << TableTitle(deal.table) << " games cannot be worked out: " << why
+          err << kProgram << "the expert's totals of " << TableTitle(deal.table, *sources.systems) << " games cannot be worked out: " << why
               << "\n";
           players[deal.table] = nullptr;
         } else {
@@ -283,7 +293,7 @@ int RunStatistics(bool expert, const RecordsSources& sources, std::ostream& out,
     }
   }
 
-  HistoryStatistics statistics;
+  HistoryStatistics statistics(*sources.systems);
   HistoryTally tally;
   if (!read_history(
           [&](const GameRecord& record) {

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "cards/points_systems.hpp"
 #include "coach/coach_set_up.hpp"
 #include "history/history_store.hpp"
 #include "platform/platform.hpp"
@@ -24,13 +25,16 @@ struct RecordsSources {
   ReviewSettings settings;
   bool err_is_terminal = false;  // the progress of --stats --expert is shown only on a terminal
   int threads = 1;               // for --stats --expert
+  const PointsSystems* systems = &BuiltInPointsSystems();  // what the records' tables name
 };
 
 // The review of the game `back` games back (1: the last one).
 int RunReview(int back, bool json, const RecordsSources& sources, std::ostream& out, std::ostream& err);
 
-// "american", "english" or both (empty) of the score files in `files`.
-int RunScores(const std::string& table, FileDevice& files, std::ostream& out, std::ostream& err);
+// The lists of the score files in `files` of the system of `systems` with the
+// id `table` ("american"), or of every system (empty).
+int RunScores(const std::string& table, FileDevice& files, std::ostream& out, std::ostream& err,
+              const PointsSystems& systems = BuiltInPointsSystems());
 
 // The statistics; with `expert`, the expert's totals the records lack are
 // worked out first and kept.

@@ -47,14 +47,13 @@ nlohmann::ordered_json TableJson(const TableArray& table) {
 
 }  // namespace
 
-std::string TableTitle(const std::string& table) {
-  if (table == "american") return "American";
-  if (table == "english") return "English";
-  return InertText(table);
+std::string TableTitle(const std::string& table, const PointsSystems& systems) {
+  const PointsSystem* system = systems.WithId(table);
+  return system != nullptr ? system->name : InertText(table);
 }
 
-std::string ReviewText(const GameRecord& record, const GameReview& review) {
-  std::string text = "The game of " + InertText(record.time) + ", " + TableTitle(record.table) + " points, deal " +
+std::string ReviewText(const GameRecord& record, const GameReview& review, const PointsSystems& systems) {
+  std::string text = "The game of " + InertText(record.time) + ", " + TableTitle(record.table, systems) + " points, deal " +
                      std::to_string(record.deal) + (record.daily ? " (the deal of the day)" : "") + "\n";
   if (record.Finished()) {
     text += "Your total: " + std::to_string(record.total.value_or(0)) + "\n";

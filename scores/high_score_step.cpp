@@ -61,12 +61,13 @@ void SayScoreFileRefused(Console& console, const ColourSchemeRecord& colours, co
 // a file too large ...) takes the drive warning like a drive that is not
 // ready: a key tries again, Esc goes on with the entry listed but unsaved.
 bool SaveWhenReady(Console& console, const ColourSchemeRecord& colours, const EntryTerms& terms,
-                   const std::string& file_name, HighScoreTable& table, const std::string& name,
+                   const PointsSystems& systems, const std::string& file_name, HighScoreTable& table,
+                   const std::string& name,
                    const std::string& date, int total) {
   bool entered = false;
   for (;;) {
     if (ConfirmDriveReady(console, colours, terms) == SaveDecision::kDoNotSave) return false;
-    const bool saved = SaveHighScores(console, file_name, table, [&](HighScoreTable& current) {
+    const bool saved = SaveHighScores(console, systems, file_name, table, [&](HighScoreTable& current) {
       if (total < current.back().score) return false;
       InsertHighScore(current, name, date, total);
       entered = true;
@@ -80,8 +81,8 @@ bool SaveWhenReady(Console& console, const ColourSchemeRecord& colours, const En
 
 // Loads the table; the entry when the total qualifies and the game may be
 // entered, else the refusal; then the list. True when the entry was saved.
-bool EnterAndList(Console& console, const ColourSchemeRecord& colours, int total, const std::string& file_name,
-                  std::string& player_name, const EntryTerms& terms) {
+bool EnterAndList(Console& console, const ColourSchemeRecord& colours, int total, const PointsSystems& systems,
+                  const std::string& file_name, std::string& player_name, const EntryTerms& terms) {
   bool entered = false;
   HighScoreTable table = LoadHighScores(console, file_name);
   if (!terms.may_enter) {
@@ -92,7 +93,7 @@ bool EnterAndList(Console& console, const ColourSchemeRecord& colours, int total
     player_name = ReadPlayerName(console, colours);
     const std::string date = console.TodayText();
     InsertHighScore(table, player_name, date, total);
-    entered = SaveWhenReady(console, colours, terms, file_name, table, player_name, date, total);
+    entered = SaveWhenReady(console, colours, terms, systems, file_name, table, player_name, date, total);
   }
   DrawHighScoreList(console, colours, table, total, player_name);
   return entered;
@@ -100,11 +101,11 @@ bool EnterAndList(Console& console, const ColourSchemeRecord& colours, int total
 
 }  // namespace
 
-bool HighScoreStep(Console& console, const ColourSchemeRecord& colours, int total, ScoringSystem system,
-                   std::string& player_name, const EntryTerms& terms) {
-  const std::string file_name = ScoreFileName(system);
+bool HighScoreStep(Console& console, const ColourSchemeRecord& colours, int total, const PointsSystem& system,
+                   const PointsSystems& systems, std::string& player_name, const EntryTerms& terms) {
+  const std::string& file_name = system.score_file;
   try {
-    return EnterAndList(console, colours, total, file_name, player_name, terms);
+    return EnterAndList(console, colours, total, systems, file_name, player_name, terms);
   } catch (const ScoreFileRefused& refused) {
     SayScoreFileRefused(console, colours, refused);
     return false;

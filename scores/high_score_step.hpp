@@ -25,15 +25,15 @@ struct EntryTerms {
   std::function<void()> free_warning_row;
 };
 
-// The step for a total of the game's points table, which names the score
-// file. `player_name` is the last name accepted this run (empty until a total
+// The step for a total of the game's points system, which names the score
+// file; `systems` is the registry it comes from. `player_name` is the last name accepted this run (empty until a total
 // has qualified): a new entry's name replaces it, and the list marks the
 // entries of today with that name and the total. A score file the game will
 // not use (damaged, or no regular file) is named on the message line with the
 // reason, and a key goes on: no entry, no list, the file left as it is.
 // True when the entry was saved in the score file.
-bool HighScoreStep(Console& console, const ColourSchemeRecord& colours, int total, ScoringSystem system,
-                   std::string& player_name, const EntryTerms& terms = {});
+bool HighScoreStep(Console& console, const ColourSchemeRecord& colours, int total, const PointsSystem& system,
+                   const PointsSystems& systems, std::string& player_name, const EntryTerms& terms = {});
 // A name of 1 to 14 characters without a double quote (the score file could
 // not keep one); anything else beeps and asks again.
 std::string ReadPlayerName(Console& console, const ColourSchemeRecord& colours);

@@ -168,10 +168,6 @@ void AppendQuoted(std::string& out, const std::string& text) {
 
 }  // namespace
 
-std::string ScoreFileName(ScoringSystem system) {
-  return system == ScoringSystem::kEnglish ? "tmosaics.sce" : "tmosaics.sca";
-}
-
 ScoreFileReading ReadScoreRecords(std::string_view bytes) {
   ViewSource source(bytes);
   return ReadScoreRecords(source);
@@ -239,7 +235,7 @@ HighScoreTable LoadHighScores(Console& console, const std::string& file_name) {
   return reading.table;
 }
 
-bool SaveHighScores(Console& console, const std::string& file_name, HighScoreTable& table,
+bool SaveHighScores(Console& console, const PointsSystems& systems, const std::string& file_name, HighScoreTable& table,
                     const std::function<bool(HighScoreTable&)>& update) {
   FileDevice* files = console.Devices().files;
   if (files == nullptr) throw FatalError(file_name + ": no file system");
@@ -259,8 +255,8 @@ bool SaveHighScores(Console& console, const std::string& file_name, HighScoreTab
       },
       error);
   // The other table's file may have copies that a crashed save left too.
-  for (const ScoringSystem system : {ScoringSystem::kAmerican, ScoringSystem::kEnglish})
-    if (ScoreFileName(system) != file_name) files->RemoveStaleCopies(ScoreFileName(system));
+  for (const PointsSystem& system : systems.All())
+    if (system.score_file != file_name) files->RemoveStaleCopies(system.score_file);
   if (status == FileStatus::kRefused) throw ScoreFileRefused(path, file_name, error);
   if (status != FileStatus::kDone) return false;
   if (!current.ok) throw ScoreFileRefused(path, file_name, current.failure);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cards/numbered_array.hpp"
+#include "cards/points_systems.hpp"
 #include "cards/points_table.hpp"
 #include "console/console.hpp"
 #include "platform/platform.hpp"
@@ -29,7 +30,6 @@ inline constexpr std::size_t kStoredNameLength = 15;  // one more than name entr
 inline constexpr std::size_t kStoredDateLength = 10;
 inline constexpr int kHighestStoredScore = 999;
 
-std::string ScoreFileName(ScoringSystem system);
 // A score file the game will not use: its records are damaged, or something
 // that is no regular file has its name. The file is never changed; the game
 // says so and goes on without the high scores.
@@ -59,7 +59,8 @@ HighScoreTable LoadHighScores(Console& console, const std::string& file_name);
 // True when saved: `table` is then what the file holds. False when the disk
 // failed (full, read-only, not writable ...): the file and `table` stay as
 // they were. A damaged file is refused (ScoreFileRefused) and never overwritten.
-bool SaveHighScores(Console& console, const std::string& file_name, HighScoreTable& table,
+// The copies a crashed save left of the other score files of `systems` go too.
+bool SaveHighScores(Console& console, const PointsSystems& systems, const std::string& file_name, HighScoreTable& table,
                     const std::function<bool(HighScoreTable&)>& update);
 
 // What a score file's bytes hold. On failure `failure` says what is wrong and

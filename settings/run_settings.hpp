@@ -1,11 +1,13 @@
 // The run-wide settings start-up makes once and hands to everything that
 // draws or sounds: the colour scheme, quiet mode, whether a mouse is there,
-// and the screen found at start-up.
+// the screen found at start-up, and the points systems a game may be played
+// under.
 #pragma once
 
 #include <array>
 #include <string_view>
 
+#include "cards/points_systems.hpp"
 #include "platform/platform.hpp"
 
 namespace tally {
@@ -43,6 +45,8 @@ struct RunSettings {
   ScreenImage startup_image{};
   // The seconds since midnight the run's random numbers were seeded with.
   std::uint64_t clock_seed = 0;
+  // The points systems the title menu offers; they outlive the run.
+  const PointsSystems* points_systems = &BuiltInPointsSystems();
 };
 
 // What the switches of the command tail choose, in either case and anywhere

@@ -9,28 +9,24 @@ namespace tally::strategy {
 
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return lower;
-}
-
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
   return text;
 }
 
+// "\"american\", \"english\"": the ids of the systems, quoted.
+std::string QuotedIds(const PointsSystems& systems) {
+  std::string text;
+  for (const PointsSystem& system : systems.All()) text += (text.empty() ? "\"" : ", \"") + system.id + "\"";
+  return text;
+}
+
 }  // namespace
 
-bool ParsePointsTable(std::string_view text, PointsTable& points, std::string& error) {
-  const std::string name = Lower(Trim(text));
-  if (name == "american") {
-    points = AmericanPoints();
-    return true;
-  }
-  if (name == "english") {
-    points = EnglishPoints();
+bool ParsePointsTable(std::string_view text, PointsTable& points, std::string& error, const PointsSystems& systems) {
+  if (const PointsSystem* system = systems.WithId(Trim(text))) {
+    points = system->points;
     return true;
   }
   PointsTable parsed{};
@@ -41,7 +37,7 @@ bool ParsePointsTable(std::string_view text, PointsTable& points, std::string& e
     const std::string_view item = Trim(rest.substr(0, comma));
     ++count;
     if (count > 10) {
-      error = "points: expected \"american\", \"english\" or ten comma-separated integers, got more than ten";
+      error = "points: expected " + QuotedIds(systems) + " or ten comma-separated integers, got more than ten";
       return false;
     }
     // One sign at most: "+5" and "-5" are numbers, "+-5" is not.
@@ -53,7 +49,7 @@ bool ParsePointsTable(std::string_view text, PointsTable& points, std::string& e
     if (!whole || (ec != std::errc{} && ec != std::errc::result_out_of_range)) {
       error = "points: ";
       error += Quoted(item);
-      error += " is not an integer (expected \"american\", \"english\" or ten comma-separated integers)";
+      error += " is not an integer (expected " + QuotedIds(systems) + " or ten comma-separated integers)";
       return false;
     }
     if (ec == std::errc::result_out_of_range || value < -1000000 || value > 1000000) {
@@ -75,9 +71,8 @@ bool ParsePointsTable(std::string_view text, PointsTable& points, std::string& e
   return true;
 }
 
-std::string DescribePoints(const PointsTable& points) {
-  if (points == AmericanPoints()) return "american";
-  if (points == EnglishPoints()) return "english";
+std::string DescribePoints(const PointsTable& points, const PointsSystems& systems) {
+  if (const PointsSystem* system = systems.WithPoints(points)) return system->id;
   std::string text;
   for (int k = 1; k <= 10; ++k) {
     if (k > 1) text += ',';

@@ -56,7 +56,7 @@ std::string PointsText(const PointsTable& points) {
 
 std::string PointsPhrase(const PointsTable& points) {
   const std::string name = DescribePoints(points);
-  return name == "american" || name == "english" ? name + " points (" + PointsText(points) + ")" : "points " + name;
+  return name != PointsText(points) ? name + " points (" + PointsText(points) + ")" : "points " + name;
 }
 
 void PutWord(std::string& out, std::uint64_t word, int bytes) {
@@ -386,9 +386,8 @@ bool WriteValuesFile(PathFiles& files, const std::string& path, const ValueModel
 }
 
 std::string StoredValuesName(const PointsTable& points) {
-  if (points == AmericanPoints()) return "american.tmv";
-  if (points == EnglishPoints()) return "english.tmv";
-  return {};
+  const PointsSystem* system = BuiltInPointsSystems().WithPoints(points);
+  return system != nullptr ? system->values_file : std::string();
 }
 
 std::vector<std::string> DataDirectories(const ValuesDisk& disk) {

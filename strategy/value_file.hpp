@@ -95,8 +95,8 @@ bool CheckValuesTarget(PathFiles& files, const std::string& path, std::string& e
 bool WriteValuesFile(PathFiles& files, const std::string& path, const ValueModel& model, std::string_view trained,
                      std::string& error);
 
-// The name of the stored file for the built-in tables ("american.tmv",
-// "english.tmv"); empty for other points.
+// The name of the stored file of the built-in points system with these points
+// ("american.tmv"); empty for other points.
 std::string StoredValuesName(const PointsTable& points);
 
 // The directories searched for stored values, in order.

@@ -22,7 +22,7 @@ enum class SimCommand { Help, Version, Play, Advise, Train };
 struct SimOptions {
   SimCommand command = SimCommand::Help;
   StrategyKind strategy = StrategyKind::Expert;
-  PointsTable points = AmericanPoints();
+  PointsTable points = BuiltInPointsSystems().First().points;  // without --points: the game's first system
   std::uint64_t seed = 1;
   std::uint64_t first_game = 1;
   int games = 1000;

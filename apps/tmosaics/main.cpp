@@ -1,5 +1,6 @@
-// Tally Mosaics on a terminal: the entry point. It takes the terminal,
-// starts the game and gives the terminal back on every way out: the player
+// Tally Mosaics on a terminal: the entry point. It reads the command line,
+// makes the terminal, the score files and the history, and runs the game on
+// them, which gives the terminal back on every way out: the player
 // declining another game, Ctrl-C, a signal, the terminal going away, or a
 // failure, whose message is printed only once the terminal is the shell's
 // again.
@@ -10,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,18 +18,12 @@
 #include "backends/posix/history_file.hpp"
 #include "backends/posix/posix_files.hpp"
 #include "backends/posix/process_values.hpp"
-#include "options/command_line.hpp"
 #include "backends/terminal/terminal_platform.hpp"
-#include "coach/coach_set_up.hpp"
-#include "coaching/coach.hpp"
-#include "console/console.hpp"
 #include "deals/deal_number.hpp"
-#include "flow/game_cycle.hpp"
-#include "flow/start_up.hpp"
 #include "history/history_place.hpp"
-#include "history/history_recorder.hpp"
-#include "platform/program_end.hpp"
+#include "options/command_line.hpp"
 #include "records_commands.hpp"
+#include "run/game_run.hpp"
 
 namespace {
 
@@ -70,20 +63,16 @@ int main(int argc, char** argv) {
     case tally::CommandLine::Action::kPlay:
       break;
   }
-  // --deal: the first game's deal; the deal of the day is the UTC date's.
-  tally::GameRecording recording;
-  tally::UtcDate today{};
+  // --deal: the first game's deal, a number or the deal of the day.
+  tally::RunParts run;
   if (!line.deal.empty()) {
-    const std::optional<tally::DealChoice> choice = tally::ParseDealChoice(line.deal);
-    if (!choice) {
+    run.requests.deal = tally::ParseDealChoice(line.deal);
+    if (!run.requests.deal) {
       std::fputs(tally::BadOptionText("--deal: \"" + line.deal + "\" is no deal (a number 0..18446744073709551615, or daily)")
                      .c_str(),
                  stderr);
       return 2;
     }
-    today = tally::UtcDateOf(static_cast<std::int64_t>(std::time(nullptr)));
-    recording.daily = choice->daily;
-    recording.chosen_deal = choice->daily ? tally::DailyDealNumber(today.year, today.month, today.day) : choice->number;
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("tmosaics: standard input and output must be a terminal\n", stderr);
@@ -105,42 +94,24 @@ int main(int argc, char** argv) {
   const tally::HistoryPlace place = tally::LocateHistory(tally::ProcessEnvironment, line.no_history);
   std::optional<tally::HistoryFile> history;
   if (!place.off && !place.directory.empty()) history.emplace(place.directory, tally::kHistoryFileName);
-  tally::HistoryRecorder recorder(history ? &*history : nullptr,
-                                  [] { return static_cast<std::int64_t>(std::time(nullptr)); },
-                                  place.off ? std::string() : place.why_none);
-  recording.recorder = &recorder;
+  run.history = history ? &*history : nullptr;
+  run.no_history_why = place.off ? std::string() : place.why_none;
 
-  tally::coach::CoachSetUp coach;  // outlives the game; its thread ends with it
-  tally::Coaching coaching;
   tally::TerminalPlatform terminal(line.tail);
   if (line.no_mouse) terminal.RefuseMouse();
-  std::string failure;
-  int status = 0;
-  try {
-    if (line.coach) {
-      const tally::ProcessValues values;
-      coach = tally::coach::SetUpCoach({}, tally::coach::CoachValues(values.Disk()));
-      if (!coach.message.empty()) std::fprintf(stderr, "tmosaics: %s\n", coach.message.c_str());
-      coaching = tally::Coaching(coach.coach.get(), coach.note);
-    }
+  run.requests.coach = line.coach;
+  const tally::ProcessValues values;
+  run.coach_values = tally::coach::CoachValues(values.Disk());
+  run.open = [&] {
     terminal.Open();
-    tally::Console console(terminal.Devices(&files));
-    const tally::RunSettings settings = tally::StartUp(console);
-    tally::GameCycle({.console = console, .settings = settings, .coaching = &coaching, .recording = &recording});
-  } catch (const tally::ProgramEnd& end) {
-    status = end.status;
-  } catch (const std::exception& error) {
-    failure = error.what();
-    status = 1;
-  } catch (...) {
-    failure = "an unexpected failure";
-    status = 1;
-  }
-  terminal.Restore();
-  if (!failure.empty()) std::fprintf(stderr, "tmosaics: %s\n", failure.c_str());
-  if (recording.daily && recording.games > 0)
-    std::printf("The deal of the day, %04d-%02d-%02d (UTC), is deal %llu.\n", today.year, today.month, today.day,
-                static_cast<unsigned long long>(*recording.chosen_deal));
-  if (const std::string note = recorder.EndNote(); !note.empty()) std::fprintf(stderr, "tmosaics: %s\n", note.c_str());
-  return status;
+    return terminal.Devices(&files);
+  };
+  run.give_back = [&] { terminal.Restore(); };
+  run.tell = [](const std::string& text) { std::fprintf(stderr, "tmosaics: %s\n", text.c_str()); };
+  // What is left to say comes once the terminal is the shell's again.
+  const tally::RunOutcome outcome = tally::RunGame(run);
+  if (!outcome.failure.empty()) std::fprintf(stderr, "tmosaics: %s\n", outcome.failure.c_str());
+  if (!outcome.deal_of_the_day.empty()) std::printf("%s\n", outcome.deal_of_the_day.c_str());
+  if (!outcome.history_note.empty()) std::fprintf(stderr, "tmosaics: %s\n", outcome.history_note.c_str());
+  return outcome.status;
 }

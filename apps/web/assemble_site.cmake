@@ -17,10 +17,14 @@ set(copied
   tmosaics.wasm:${MODULES}/tmosaics.wasm
   coach_engine.js:${MODULES}/coach_engine.js
   coach_engine.wasm:${MODULES}/coach_engine.wasm
-  values/american.tmv.gz:${MODULES}/values/american.tmv.gz
-  values/english.tmv.gz:${MODULES}/values/english.tmv.gz
   icons/icon-192.png:${PAGE}/icons/icon-192.png
   icons/icon-512.png:${PAGE}/icons/icon-512.png)
+
+# Every stored values file, compressed.
+file(GLOB values RELATIVE ${MODULES} ${MODULES}/values/*.tmv.gz)
+foreach(name IN LISTS values)
+  list(APPEND copied ${name}:${MODULES}/${name})
+endforeach()
 
 set(files_json "")
 set(all_hashes "")

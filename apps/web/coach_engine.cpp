@@ -14,6 +14,9 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "cards/points_systems.hpp"
 
 #include "coach/coach_set_up.hpp"
 #include "coach/expert_coach.hpp"
@@ -26,7 +29,11 @@ using tally::coach::CoachExpert;
 
 struct Engine {
   tally::coach::ExpertCoachSettings settings;
-  std::optional<CoachExpert> american, english;
+  // The expert of each of the game's systems (BuiltInPointsSystems, in
+  // order), when its values came.
+  std::vector<std::optional<CoachExpert>> experts{tally::BuiltInPointsSystems().All().size()};
+  std::vector<std::string> missing;  // the names of the systems without values
+  std::string reasons;               // why, each once
   // The game of the moment.
   const CoachExpert* expert = nullptr;
   bool hint_asked = false;
@@ -41,20 +48,6 @@ struct Engine {
   tally::strategy::FastRandom play_random{0};
 };
 
-// The model of a values file's bytes, or nothing and why.
-std::optional<CoachExpert> ExpertOf(const Engine& engine, const char* bytes, int size, const char* why,
-                                    const char* name, const tally::strategy::PointsTable& points,
-                                    std::string& why_not) {
-  std::string reason = why != nullptr ? why : "";
-  if (bytes != nullptr && size >= 0) {
-    if (const auto file = tally::strategy::ParseValues(std::string_view(bytes, static_cast<std::size_t>(size)), reason))
-      if (auto model = tally::strategy::ModelFromValues(*file, points, reason))
-        return tally::coach::MakeCoachExpert(std::move(*model), engine.settings);
-  }
-  why_not = "The values file " + std::string(name) + " cannot be used: " + reason + ".";
-  return std::nullopt;
-}
-
 void CopyOut(const std::string& text, char* out, int size) {
   const auto count = std::min(text.size(), static_cast<std::size_t>(std::max(0, size - 1)));
   std::memcpy(out, text.data(), count);
@@ -67,28 +60,48 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE Engine* coach_engine_new() { return new Engine; }
 
-// Takes the values files' bytes (null, with `..._why` saying why, when the
-// page could not fetch one). Writes the title screen's note, a newline and
-// the message for the page's note line into `out`; gives the tables it
-// coaches: 1 American, 2 English.
-EMSCRIPTEN_KEEPALIVE int coach_engine_start(Engine* engine, const char* american, int american_size,
-                                            const char* american_why, const char* english, int english_size,
-                                            const char* english_why, char* out, int out_size) {
-  std::string why_american, why_english;
-  engine->american = ExpertOf(*engine, american, american_size, american_why, "values/american.tmv",
-                              tally::strategy::AmericanPoints(), why_american);
-  engine->english = ExpertOf(*engine, english, english_size, english_why, "values/english.tmv",
-                             tally::strategy::EnglishPoints(), why_english);
-  const auto said = tally::coach::NotesOfValues(engine->american.has_value(), engine->english.has_value(),
-                                                why_american, why_english);
-  CopyOut(said.note + "\n" + said.message, out, out_size);
-  return (engine->american ? 1 : 0) | (engine->english ? 2 : 0);
+// The game's points systems, and the stored values file of each.
+EMSCRIPTEN_KEEPALIVE int coach_engine_systems() { return static_cast<int>(tally::BuiltInPointsSystems().All().size()); }
+EMSCRIPTEN_KEEPALIVE const char* coach_engine_values_file(int system) {
+  return tally::BuiltInPointsSystems().All()[static_cast<std::size_t>(system)].values_file.c_str();
 }
 
-// A game begins: 0 American, 1 English.
+// Takes the values file's bytes for a system (null, with `why` saying why,
+// when the page could not fetch it): 1 when they make its expert.
+EMSCRIPTEN_KEEPALIVE int coach_engine_load(Engine* engine, int system, const char* bytes, int size, const char* why) {
+  const tally::PointsSystem& points = tally::BuiltInPointsSystems().All()[static_cast<std::size_t>(system)];
+  std::string reason = why != nullptr ? why : "";
+  if (bytes != nullptr && size >= 0) {
+    if (const auto file = tally::strategy::ParseValues(std::string_view(bytes, static_cast<std::size_t>(size)), reason)) {
+      if (auto model = tally::strategy::ModelFromValues(*file, points.points, reason)) {
+        engine->experts[static_cast<std::size_t>(system)] = tally::coach::MakeCoachExpert(std::move(*model), engine->settings);
+        return 1;
+      }
+    }
+  }
+  engine->missing.push_back(points.name);
+  const std::string said = "The values file values/" + points.values_file + " cannot be used: " + reason + ".";
+  if (engine->reasons.find(said) == std::string::npos) engine->reasons += said + " ";
+  return 0;
+}
+
+// Once every system's values were offered: the title screen's note, a new
+// line and the message for the page's note line into `out`; the systems it
+// coaches (bit k: the k-th).
+EMSCRIPTEN_KEEPALIVE int coach_engine_started(Engine* engine, char* out, int out_size) {
+  int coached = 0;
+  for (std::size_t k = 0; k < engine->experts.size() && k < 32; ++k)
+    if (engine->experts[k]) coached |= 1 << k;
+  const auto said = tally::coach::NotesOfValues(engine->missing, coached != 0, engine->reasons);
+  CopyOut(said.note + "\n" + said.message, out, out_size);
+  return coached;
+}
+
+// A game begins under the k-th system.
 EMSCRIPTEN_KEEPALIVE void coach_engine_new_game(Engine* engine, int system) {
-  const auto& expert = system == 1 ? engine->english : engine->american;
-  engine->expert = expert ? &*expert : nullptr;
+  const bool known = system >= 0 && static_cast<std::size_t>(system) < engine->experts.size();
+  const auto* expert = known ? &engine->experts[static_cast<std::size_t>(system)] : nullptr;
+  engine->expert = expert != nullptr && *expert ? &**expert : nullptr;
   engine->hint_asked = false;
   engine->cards_shown = engine->cards_played = 0;
   engine->board = tally::strategy::Board{};

@@ -4,15 +4,17 @@
 
 #include <cstdlib>
 
+#include "cards/points_systems.hpp"
+
 namespace tally {
 
 namespace {
 
 // The page's side of the worker (Module.tallyCoach in tally_page.js).
 
-// Waits until the worker has read the values; writes the tables coached
-// (1 American | 2 English) into `coached` and gives the note and the
-// message as "note\nmessage".
+// Waits until the worker has read the values; writes the systems coached
+// (bit k: the k-th of the game's systems) into `coached` and gives the
+// note and the message as "note\nmessage".
 EM_ASYNC_JS(char*, PageAwaitCoach, (int* coached), {
   const ready = await Module.tallyCoach.ready;
   HEAP32[coached >> 2] = ready.coached;
@@ -51,7 +53,13 @@ std::string TakeText(char* text) {
   return copy;
 }
 
-int SystemNumber(ScoringSystem system) { return system == ScoringSystem::kEnglish ? 1 : 0; }
+// The system's place among the game's systems; -1 for another.
+int SystemNumber(const PointsSystem& system) {
+  const auto& all = BuiltInPointsSystems().All();
+  for (std::size_t k = 0; k < all.size(); ++k)
+    if (all[k] == system) return static_cast<int>(k);
+  return -1;
+}
 
 }  // namespace
 
@@ -59,19 +67,19 @@ PageCoachStart StartPageCoach() {
   int coached = 0;
   const std::string said = TakeText(PageAwaitCoach(&coached));
   PageCoachStart start;
-  start.american = (coached & 1) != 0;
-  start.english = (coached & 2) != 0;
+  start.coached = std::bitset<32>(static_cast<unsigned>(coached));
   const auto line = said.find('\n');
   start.note = said.substr(0, line);
   if (line != std::string::npos) start.message = said.substr(line + 1);
   return start;
 }
 
-bool PageCoach::Coaches(ScoringSystem system) const {
-  return system == ScoringSystem::kEnglish ? english_ : american_;
+bool PageCoach::Coaches(const PointsSystem& system) const {
+  const int number = SystemNumber(system);
+  return number >= 0 && number < 32 && coached_[static_cast<std::size_t>(number)];
 }
 
-void PageCoach::NewGame(ScoringSystem system) { PageCoachNewGame(SystemNumber(system)); }
+void PageCoach::NewGame(const PointsSystem& system) { PageCoachNewGame(SystemNumber(system)); }
 
 void PageCoach::NewCard(const TableArray& table, Card card) {
   int cells[25];

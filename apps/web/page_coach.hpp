@@ -7,6 +7,7 @@
 // gives the page back to the browser meanwhile.
 #pragma once
 
+#include <bitset>
 #include <optional>
 #include <string>
 
@@ -16,8 +17,9 @@ namespace tally {
 
 // What the worker said once it had read the stored values.
 struct PageCoachStart {
-  bool american = false;  // a table the coach has values for
-  bool english = false;
+  // The game's points systems (BuiltInPointsSystems, in order) the coach
+  // has values for.
+  std::bitset<32> coached;
   std::string note;     // for the title screen
   std::string message;  // for the page's note line; empty when all is well
 };
@@ -28,17 +30,16 @@ PageCoachStart StartPageCoach();
 
 class PageCoach final : public Coach {
  public:
-  explicit PageCoach(const PageCoachStart& start) : american_(start.american), english_(start.english) {}
+  explicit PageCoach(const PageCoachStart& start) : coached_(start.coached) {}
 
-  bool Coaches(ScoringSystem system) const override;
-  void NewGame(ScoringSystem system) override;
+  bool Coaches(const PointsSystem& system) const override;
+  void NewGame(const PointsSystem& system) override;
   void NewCard(const TableArray& table, Card card) override;
   std::optional<CoachHint> Hint() override;
   std::optional<int> ExpertTotal() override;
 
  private:
-  bool american_;
-  bool english_;
+  std::bitset<32> coached_;
 };
 
 }  // namespace tally

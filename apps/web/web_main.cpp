@@ -6,18 +6,13 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
-#include <exception>
 #include <optional>
 #include <string>
 
 #include "backends/web/web_platform.hpp"
 #include "backends/web/web_storage_files.hpp"
-#include "coaching/coach.hpp"
-#include "console/console.hpp"
-#include "flow/game_cycle.hpp"
-#include "flow/start_up.hpp"
 #include "page_coach.hpp"
-#include "platform/program_end.hpp"
+#include "run/game_run.hpp"
 
 namespace {
 
@@ -40,33 +35,22 @@ int main() {
   tally::WebPlatform page(TakeText(PageCommandTail()));
   if (PageRefusesMouse() != 0) page.RefuseMouse();
   tally::WebStorageFiles files;
-  std::optional<tally::PageCoach> coach;
-  tally::Coaching coaching;
-  std::string failure;
-  int status = 0;
-  try {
-    if (PageWantsCoach() != 0) {
-      // The coach's engine reads its values in its worker meanwhile.
-      const tally::PageCoachStart start = tally::StartPageCoach();
-      if (!start.message.empty()) PageNote(start.message.c_str());
-      if (start.american || start.english) coach.emplace(start);
-      coaching = tally::Coaching(coach ? &*coach : nullptr, start.note);
-    }
-    tally::Console console(page.Devices(&files));
-    tally::RunSettings settings = tally::StartUp(console);
-    // A page has no start-up choice of a mouse: positions are typed with
-    // Enter, and clicks and taps place at once.
-    settings.typed_positions = true;
-    tally::GameCycle({.console = console, .settings = settings, .coaching = &coaching});
-  } catch (const tally::ProgramEnd& end) {
-    status = end.status;
-  } catch (const std::exception& error) {
-    failure = error.what();
-    status = 1;
-  } catch (...) {
-    failure = "an unexpected failure";
-    status = 1;
-  }
-  page.Finish(status, failure);
-  return status;
+  std::optional<tally::PageCoach> coach;  // outlives the game
+  // No history on the page yet: its games are not recorded.
+  tally::RunParts run;
+  run.requests.coach = PageWantsCoach() != 0;
+  // A page has no start-up choice of a mouse: positions are typed with
+  // Enter, and clicks and taps place at once.
+  run.requests.typed_positions = true;
+  run.own_coach = [&coach] {
+    // The coach's engine reads its values in its worker meanwhile.
+    const tally::PageCoachStart start = tally::StartPageCoach();
+    if (start.coached.any()) coach.emplace(start);
+    return tally::OwnCoach{coach ? &*coach : nullptr, start.note, start.message};
+  };
+  run.open = [&] { return page.Devices(&files); };
+  run.tell = [](const std::string& text) { PageNote(text.c_str()); };
+  const tally::RunOutcome outcome = tally::RunGame(run);
+  page.Finish(outcome.status, outcome.failure);
+  return outcome.status;
 }

@@ -4,11 +4,12 @@
 #include <chrono>
 #include <cmath>
 
+#include "devices/key_translation.hpp"
 #include "platform/code_page.hpp"
 
 namespace tally {
 
-HeadlessPlatform::HeadlessPlatform() : cells_(80 * 25, static_cast<CellWord>(0x0720)) {}
+HeadlessPlatform::HeadlessPlatform() = default;
 
 Platform HeadlessPlatform::Devices() { return PlatformOf(*this, this); }
 
@@ -33,7 +34,11 @@ std::vector<CellWord> HeadlessPlatform::StartupFixture() {
   return cells;
 }
 
-void HeadlessPlatform::PresetStartupFixture() { cells_ = StartupFixture(); }
+void HeadlessPlatform::PresetStartupFixture() {
+  const std::vector<CellWord> cells = StartupFixture();
+  for (int row = 1; row <= kRows; ++row)
+    for (int column = 1; column <= kColumns; ++column) screen_.WriteCell(row, column, cells[Index(row, column)]);
+}
 
 HeadlessPlatform& HeadlessPlatform::Key(char c) {
   ScriptItem item;
@@ -50,6 +55,15 @@ HeadlessPlatform& HeadlessPlatform::Keys(const std::string& text) {
 HeadlessPlatform& HeadlessPlatform::ExtendedKey(std::uint8_t scan_code) {
   ScriptItem item;
   item.bytes = {0, scan_code};
+  script_.push_back(item);
+  return *this;
+}
+
+HeadlessPlatform& HeadlessPlatform::PageKey(std::string_view key, unsigned modifiers) {
+  const KeyMeaning meaning = MeaningOfBrowserKey({key, modifiers});
+  if (meaning.kind != KeyMeaning::Kind::kKey) return *this;
+  ScriptItem item;
+  item.bytes.assign(meaning.bytes.begin(), meaning.bytes.end());
   script_.push_back(item);
   return *this;
 }
@@ -123,11 +137,6 @@ std::string HeadlessPlatform::Dump() const {
   return out;
 }
 
-void HeadlessPlatform::MoveCursor(int row, int column) {
-  cursor_row_ = row;
-  cursor_column_ = column;
-}
-
 std::uint8_t HeadlessPlatform::TakeKey() {
   const std::uint8_t key = keys_.front();
   keys_.pop_front();
@@ -140,24 +149,25 @@ void HeadlessPlatform::Apply(const ScriptItem& item) {
       for (auto b : item.bytes) keys_.push_back(b);
       break;
     case ScriptItem::Kind::kMove:
-      pointer_x_ = 8 * (item.column - 1);
-      pointer_y_ = 8 * (item.row - 1);
-      ClampPointer();
+      if (!MouseCounts()) break;
+      script_column_ = item.column;
+      script_row_ = item.row;
+      mouse_.MovedTo(item.column, item.row);
       break;
     case ScriptItem::Kind::kPress:
-      buttons_ = item.buttons;
+      if (MouseCounts()) mouse_.ButtonsChanged(ScriptColumn(), ScriptRow(), item.buttons);
       break;
     case ScriptItem::Kind::kRelease:
-      buttons_ = 0;
+      if (MouseCounts()) mouse_.ButtonsChanged(ScriptColumn(), ScriptRow(), 0);
       break;
     case ScriptItem::Kind::kIdle:
       break;
     case ScriptItem::Kind::kClickTogether:
-      pointer_x_ = 8 * (item.column - 1);
-      pointer_y_ = 8 * (item.row - 1);
-      ClampPointer();
-      button_changes_.push_back(item.buttons);
-      button_changes_.push_back(0);
+      if (!MouseCounts()) break;
+      script_column_ = item.column;
+      script_row_ = item.row;
+      mouse_.ButtonsChanged(item.column, item.row, item.buttons);
+      mouse_.ButtonsChanged(item.column, item.row, 0);
       break;
   }
 }
@@ -166,7 +176,7 @@ void HeadlessPlatform::AwaitInput(double seconds) {
   // Changes wait to be read: the wait ends at once, as on the terminal.
   // A game that never reads them would wait so for ever.
   constexpr int kSpinLimit = 1000;
-  if (!button_changes_.empty()) {
+  if (mouse_.ChangePending()) {
     if (++unread_wakes_ > kSpinLimit) throw GameSpins();
     return;
   }
@@ -196,53 +206,22 @@ void HeadlessPlatform::AwaitInput(double seconds) {
 }
 
 bool HeadlessPlatform::Reset() {
-  pointer_visible_ = false;
-  buttons_ = 0;
-  button_changes_.clear();
+  mouse_.Reset();
+  screen_.ResetPointer();
+  script_column_ = script_row_ = 0;
+  unread_wakes_ = 0;
+  mouse_reset_ = true;
   return mouse_present_;
 }
 
 void HeadlessPlatform::Read(int& x, int& y, int& buttons) {
   unread_wakes_ = 0;
-  if (!button_changes_.empty()) {
-    buttons_ = button_changes_.front();
-    button_changes_.pop_front();
-  }
-  x = pointer_x_;
-  y = pointer_y_;
-  buttons = mouse_present_ ? buttons_ : 0;
+  mouse_.Read(x, y, buttons);
 }
 
 void HeadlessPlatform::DropButtonChanges() {
-  if (!button_changes_.empty()) buttons_ = button_changes_.back();
-  button_changes_.clear();
+  mouse_.DropChanges();
   unread_wakes_ = 0;
-}
-
-void HeadlessPlatform::ClampPointer() {
-  pointer_x_ = std::clamp(pointer_x_, min_x_, max_x_);
-  pointer_y_ = std::clamp(pointer_y_, min_y_, max_y_);
-  pointer_x_ -= pointer_x_ % 8;
-  pointer_y_ -= pointer_y_ % 8;
-}
-
-void HeadlessPlatform::Place(int x, int y) {
-  pointer_x_ = x;
-  pointer_y_ = y;
-  ClampPointer();
-}
-
-void HeadlessPlatform::SetLimits(int min_x, int max_x, int min_y, int max_y) {
-  min_x_ = std::min(min_x, max_x);
-  max_x_ = std::max(min_x, max_x);
-  min_y_ = std::min(min_y, max_y);
-  max_y_ = std::max(min_y, max_y);
-  ClampPointer();
-}
-
-void HeadlessPlatform::SetTextPointer(std::uint16_t screen_mask, std::uint16_t pointer_mask) {
-  screen_mask_ = screen_mask;
-  pointer_mask_ = pointer_mask;
 }
 
 void HeadlessPlatform::StartTone(double hertz, double ticks) {

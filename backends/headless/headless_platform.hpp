@@ -1,6 +1,9 @@
 // A scripted machine for the tests: screen cells in memory, keys, clicks and
 // mouse moves from a script, a virtual clock that moves only while the game
-// waits, and a log of every tone, beep and tick-wait.
+// waits, and a log of every tone, beep and tick-wait. The screen is the
+// model every machine keeps (devices/screen_model.hpp) and the mouse the
+// game's own queue of changes (devices/mouse_queue.hpp), so that a test
+// clicks through the mouse the game ships.
 #pragma once
 
 #include <deque>
@@ -8,8 +11,11 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "devices/mouse_queue.hpp"
+#include "devices/screen_model.hpp"
 #include "platform/platform.hpp"
 
 namespace tally {
@@ -54,6 +60,9 @@ class HeadlessPlatform final : public ScreenDevice,
                                public MachineDevice,
                                public FileDevice {
  public:
+  // The cells before anything is drawn: blanks in grey on black.
+  static constexpr CellWord kBlank = 0x0720;
+
   HeadlessPlatform();
   Platform Devices();
 
@@ -70,6 +79,10 @@ class HeadlessPlatform final : public ScreenDevice,
   HeadlessPlatform& Key(char c);
   HeadlessPlatform& Keys(const std::string& text);
   HeadlessPlatform& ExtendedKey(std::uint8_t scan_code);
+  // A key as a browser reports it (its KeyboardEvent key value and the
+  // BrowserKey modifiers), taken as the web page takes it: a key the game
+  // does not take never reaches it.
+  HeadlessPlatform& PageKey(std::string_view key, unsigned modifiers = 0);
   HeadlessPlatform& MoveTo(int column, int row);
   HeadlessPlatform& Press(int buttons = 1);
   HeadlessPlatform& Release();
@@ -87,21 +100,22 @@ class HeadlessPlatform final : public ScreenDevice,
   int CountOf(LogEntry::Kind kind) const;
   void ClearLog() { log_.clear(); }
   double Now() const { return now_; }
-  CellWord Cell(int row, int column) const { return cells_[Index(row, column)]; }
+  CellWord Cell(int row, int column) const { return screen_.ReadCell(row, column); }
   std::uint8_t CharAt(int row, int column) const { return static_cast<std::uint8_t>(Cell(row, column) & 0xFF); }
   std::uint8_t AttrAt(int row, int column) const { return static_cast<std::uint8_t>(Cell(row, column) >> 8); }
   // Row text from the first to the last column, as UTF-8 glyphs.
   std::string Text(int row, int first = 1, int last = 80) const;
   // The whole screen as UTF-8, 25 lines.
   std::string Dump() const;
-  int CursorRowNow() const { return cursor_row_; }
-  int CursorColumnNow() const { return cursor_column_; }
-  bool CursorShown() const { return cursor_visible_; }
-  bool PointerShown() const { return pointer_visible_; }
-  int PointerX() const { return pointer_x_; }
-  int PointerY() const { return pointer_y_; }
-  std::uint16_t ScreenMask() const { return screen_mask_; }
-  std::uint16_t PointerMask() const { return pointer_mask_; }
+  int CursorRowNow() const { return screen_.CursorRow(); }
+  int CursorColumnNow() const { return screen_.CursorColumn(); }
+  bool CursorShown() const { return screen_.CursorVisible(); }
+  bool PointerShown() const { return screen_.PointerShown(); }
+  int PointerX() const { return mouse_.X(); }
+  int PointerY() const { return mouse_.Y(); }
+  std::uint16_t ScreenMask() const { return screen_.ScreenMask(); }
+  std::uint16_t PointerMask() const { return screen_.PointerMask(); }
+  const ScreenModel& Screen() const { return screen_; }
 
   // --- files in memory -----------------------------------------------------
   struct StoredFile {
@@ -123,23 +137,25 @@ class HeadlessPlatform final : public ScreenDevice,
   std::function<void()> before_update;
 
   // ScreenDevice
-  CellWord ReadCell(int row, int column) const override { return cells_[Index(row, column)]; }
-  void WriteCell(int row, int column, CellWord word) override { cells_[Index(row, column)] = word; }
-  void MoveCursor(int row, int column) override;
-  void SetCursorVisible(bool visible) override { cursor_visible_ = visible; }
+  CellWord ReadCell(int row, int column) const override { return screen_.ReadCell(row, column); }
+  void WriteCell(int row, int column, CellWord word) override { screen_.WriteCell(row, column, word); }
+  void MoveCursor(int row, int column) override { screen_.MoveCursor(row, column); }
+  void SetCursorVisible(bool visible) override { screen_.SetCursorVisible(visible); }
   // KeyboardDevice
   bool KeyWaiting() override { return !keys_.empty(); }
   std::uint8_t TakeKey() override;
   void AwaitInput(double seconds) override;
   // MouseDevice
   bool Reset() override;
-  void ShowPointer() override { pointer_visible_ = true; }
-  void HidePointer() override { pointer_visible_ = false; }
+  void ShowPointer() override { screen_.ShowPointer(true); }
+  void HidePointer() override { screen_.ShowPointer(false); }
   void Read(int& x, int& y, int& buttons) override;
   void DropButtonChanges() override;
-  void Place(int x, int y) override;
-  void SetLimits(int min_x, int max_x, int min_y, int max_y) override;
-  void SetTextPointer(std::uint16_t screen_mask, std::uint16_t pointer_mask) override;
+  void Place(int x, int y) override { mouse_.Place(x, y); }
+  void SetLimits(int min_x, int max_x, int min_y, int max_y) override { mouse_.SetLimits(min_x, max_x, min_y, max_y); }
+  void SetTextPointer(std::uint16_t screen_mask, std::uint16_t pointer_mask) override {
+    screen_.SetTextPointer(screen_mask, pointer_mask);
+  }
   // SpeakerDevice
   void StartTone(double hertz, double ticks) override;
   double SecondsUntilQuiet() override;
@@ -168,11 +184,14 @@ class HeadlessPlatform final : public ScreenDevice,
  private:
   static std::size_t Index(int row, int column) { return static_cast<std::size_t>((row - 1) * 80 + (column - 1)); }
   void Apply(const ScriptItem& item);
-  void ClampPointer();
+  // The script's mouse items reach the mouse once the game has reset it,
+  // as a terminal's reports do.
+  bool MouseCounts() const { return mouse_present_ && mouse_reset_; }
+  // The cell the script last moved the mouse to; the pointer's own before.
+  int ScriptColumn() const { return script_column_ != 0 ? script_column_ : mouse_.Column(); }
+  int ScriptRow() const { return script_row_ != 0 ? script_row_ : mouse_.Row(); }
 
-  std::vector<CellWord> cells_;
-  int cursor_row_ = 1, cursor_column_ = 1;
-  bool cursor_visible_ = true;
+  ScreenModel screen_{kBlank};
   std::deque<ScriptItem> script_;
   std::deque<std::uint8_t> keys_;
   std::vector<LogEntry> log_;
@@ -181,12 +200,10 @@ class HeadlessPlatform final : public ScreenDevice,
   LocalDate date_{1989, 12, 21};
   double midnight_offset_ = 10 * 3600;  // seconds since midnight at virtual time 0
   bool mouse_present_ = false;
-  bool pointer_visible_ = false;
-  int pointer_x_ = 0, pointer_y_ = 0, buttons_ = 0;
-  std::deque<int> button_changes_;  // waiting for reads, oldest first
-  int unread_wakes_ = 0;            // waits that returned at once on unread changes
-  int min_x_ = 0, max_x_ = 632, min_y_ = 0, max_y_ = 192;
-  std::uint16_t screen_mask_ = 0x77FF, pointer_mask_ = 0x7700;
+  bool mouse_reset_ = false;  // the game has reset the mouse
+  MouseQueue mouse_;
+  int script_column_ = 0, script_row_ = 0;  // 0: no move since the reset
+  int unread_wakes_ = 0;  // waits that returned at once on unread changes
   std::string command_tail_;
   bool monochrome_display_ = false;
   std::map<std::string, StoredFile> files_;

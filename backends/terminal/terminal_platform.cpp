@@ -79,9 +79,7 @@ timespec TimeSpecOf(double seconds) {
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform(std::string command_tail) : command_tail_(std::move(command_tail)) {
-  cells_.fill(kStartupCell);
-}
+TerminalPlatform::TerminalPlatform(std::string command_tail) : command_tail_(std::move(command_tail)) {}
 
 TerminalPlatform::~TerminalPlatform() { Restore(); }
 
@@ -254,33 +252,8 @@ void TerminalPlatform::SetAllMotion(bool on) {
 
 // --- the screen --------------------------------------------------------------
 
-CellWord TerminalPlatform::ReadCell(int row, int column) const {
-  if (row < 1 || row > kRows || column < 1 || column > kColumns) return 0x0720;
-  return cells_[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
-}
-
-void TerminalPlatform::WriteCell(int row, int column, CellWord word) {
-  if (row < 1 || row > kRows || column < 1 || column > kColumns) return;
-  CellWord& cell = cells_[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
-  changed_cells_ += (word != kStartupCell) - (cell != kStartupCell);
-  cell = word;
-}
-
-void TerminalPlatform::MoveCursor(int row, int column) {
-  cursor_row_ = std::clamp(row, 1, kRows);
-  cursor_column_ = std::clamp(column, 1, kColumns);
-}
-
-CellWord TerminalPlatform::Displayed(int index) const {
-  const CellWord word = cells_[static_cast<std::size_t>(index)];
-  if (!pointer_shown_ || !mouse_reset_) return word;
-  if (index != (mouse_.Row() - 1) * kColumns + mouse_.Column() - 1) return word;
-  return static_cast<CellWord>((word & screen_mask_) ^ pointer_mask_);
-}
-
-void TerminalPlatform::SetTextPointer(std::uint16_t screen_mask, std::uint16_t pointer_mask) {
-  screen_mask_ = screen_mask;
-  pointer_mask_ = pointer_mask;
+int TerminalPlatform::PointerIndex() const {
+  return mouse_reset_ ? screen_.PointerIndex(mouse_.Row(), mouse_.Column()) : -1;
 }
 
 bool TerminalPlatform::LargeEnough() const { return lines_ >= kRows - 1 && columns_ >= kColumns; }
@@ -300,12 +273,12 @@ int TerminalPlatform::GameRowAt(int terminal_row) const {
 void TerminalPlatform::ChooseFold() {
   // The choice is kept up at every size, so that the row folded at 24 rows
   // does not depend on what sizes the window had meanwhile.
-  fold_choice_ = FoldedRow(cells_, fold_choice_);
+  fold_choice_ = FoldedRow(screen_.AllCells(), fold_choice_);
   const int fold = lines_ < kRows ? fold_choice_ : 0;
   if (fold == fold_row_) return;
   fold_row_ = fold;
   // Every row moves: the whole screen is drawn anew, the terminal cleared.
-  drawn_valid_ = false;
+  drawn_.Forget();
   clearok(curscr, TRUE);
 }
 
@@ -320,7 +293,7 @@ void TerminalPlatform::UpdateSize() {
   columns_ = COLS;
   top_ = std::max(0, (lines_ - kRows) / 2);
   left_ = std::max(0, (columns_ - kColumns) / 2);
-  drawn_valid_ = false;
+  drawn_.Forget();
   notice_shown_ = false;
   clearok(curscr, TRUE);
 }
@@ -397,7 +370,7 @@ void TerminalPlatform::DrawNotice() {
   game_drawn_ = true;
   SetAllMotion(true);
   notice_shown_ = true;
-  drawn_valid_ = false;
+  drawn_.Forget();
 }
 
 void TerminalPlatform::ShowOwnScreen() {
@@ -409,7 +382,7 @@ void TerminalPlatform::ShowOwnScreen() {
   drawn_cursor_ = -2;  // the shell's screen has its own cursor
   // The game's cursor stays hidden over it when the game hid it (the boss
   // switch), until the game shows its own screen again.
-  cursor_hidden_own_ = !cursor_visible_;
+  cursor_hidden_own_ = !screen_.CursorVisible();
   if (cursor_hidden_own_) ShowTerminalCursor(false);
   // Keys are read straight from the terminal meanwhile: reading them through
   // curses would bring the game's screen back.
@@ -432,7 +405,7 @@ void TerminalPlatform::ShowGameScreen() {
 
 void TerminalPlatform::Flush() {
   if (!open_) return;
-  if (changed_cells_ == 0) {
+  if (screen_.HoldsStartup()) {
     if (!own_screen_) ShowOwnScreen();
     return;
   }
@@ -444,25 +417,26 @@ void TerminalPlatform::Flush() {
   }
   ChooseFold();
   bool any = false;
-  if (!drawn_valid_) {
+  if (!drawn_.Valid()) {
     wattrset(stdscr, A_NORMAL);
     werase(stdscr);
     any = true;
   }
-  for (int index = 0; index < kCells; ++index) {
-    const CellWord word = Displayed(index);
-    if (drawn_valid_ && drawn_[static_cast<std::size_t>(index)] == word) continue;
+  const int pointer = PointerIndex();
+  for (int index = 0; index < ScreenModel::kCells; ++index) {
+    const CellWord word = screen_.Shown(index, pointer);
+    if (!drawn_.Stale(index, word)) continue;
     DrawCell(index, word);
-    drawn_[static_cast<std::size_t>(index)] = word;
+    drawn_.Record(index, word);
     any = true;
   }
-  drawn_valid_ = true;
+  drawn_.MarkValid();
   // A cursor on the folded row is not shown.
-  const bool cursor_shown = cursor_visible_ && TerminalRowOf(cursor_row_) >= 0;
-  const int cursor = cursor_shown ? (cursor_row_ - 1) * kColumns + cursor_column_ - 1 : -1;
+  const int cursor_row = screen_.CursorRow();
+  const int cursor = TerminalRowOf(cursor_row) >= 0 ? screen_.CursorIndex() : -1;
   if (any || cursor != drawn_cursor_) {
     if ((cursor < 0) != (drawn_cursor_ < 0) || drawn_cursor_ == -2) curs_set(cursor < 0 ? 0 : 1);
-    if (cursor >= 0) wmove(stdscr, TerminalRowOf(cursor_row_), left_ + cursor_column_ - 1);
+    if (cursor >= 0) wmove(stdscr, TerminalRowOf(cursor_row), left_ + screen_.CursorColumn() - 1);
     drawn_cursor_ = cursor;
     wnoutrefresh(stdscr);
     doupdate();
@@ -685,9 +659,7 @@ void TerminalPlatform::AwaitInput(double seconds) {
 
 bool TerminalPlatform::Reset() {
   mouse_.Reset();
-  pointer_shown_ = false;
-  screen_mask_ = 0x77FF;
-  pointer_mask_ = 0x7700;
+  screen_.ResetPointer();
   mouse_reset_ = mouse_available_;
   return mouse_available_;
 }

@@ -8,7 +8,9 @@
 // cells hold the start-up screen again (the boss switch, the end of the
 // program) the terminal shows its own screen as the shell left it, or a
 // cleared screen where the terminal has no alternate screen. On a terminal
-// of exactly 24 rows one of the 25 is folded away (row_fold.hpp).
+// of exactly 24 rows one of the 25 is folded away (row_fold.hpp). The
+// cells, cursor and pointer are the screen model every machine keeps
+// (devices/screen_model.hpp); this draws it.
 #pragma once
 
 #include <termios.h>
@@ -21,6 +23,7 @@
 #include "backends/terminal/cell_look.hpp"
 #include "devices/key_translation.hpp"
 #include "devices/mouse_queue.hpp"
+#include "devices/screen_model.hpp"
 #include "backends/terminal/row_fold.hpp"
 #include "backends/terminal/sdl_tones.hpp"
 #include "devices/tone_timeline.hpp"
@@ -38,7 +41,6 @@ class TerminalPlatform final : public ScreenDevice,
   // The cells at start-up: nothing the game ever writes, so that the cells
   // hold the start-up screen exactly when the game has put it back.
   static constexpr CellWord kStartupCell = 0x0700;
-  static constexpr int kCells = kRows * kColumns;
 
   explicit TerminalPlatform(std::string command_tail);
   // No mouse even where the terminal reports one (--no-mouse); before Open.
@@ -57,23 +59,25 @@ class TerminalPlatform final : public ScreenDevice,
   Platform Devices(FileDevice* files);
 
   // ScreenDevice
-  CellWord ReadCell(int row, int column) const override;
-  void WriteCell(int row, int column, CellWord word) override;
-  void MoveCursor(int row, int column) override;
-  void SetCursorVisible(bool visible) override { cursor_visible_ = visible; }
+  CellWord ReadCell(int row, int column) const override { return screen_.ReadCell(row, column); }
+  void WriteCell(int row, int column, CellWord word) override { screen_.WriteCell(row, column, word); }
+  void MoveCursor(int row, int column) override { screen_.MoveCursor(row, column); }
+  void SetCursorVisible(bool visible) override { screen_.SetCursorVisible(visible); }
   // KeyboardDevice
   bool KeyWaiting() override;
   std::uint8_t TakeKey() override;
   void AwaitInput(double seconds) override;
   // MouseDevice
   bool Reset() override;
-  void ShowPointer() override { pointer_shown_ = true; }
-  void HidePointer() override { pointer_shown_ = false; }
+  void ShowPointer() override { screen_.ShowPointer(true); }
+  void HidePointer() override { screen_.ShowPointer(false); }
   void Read(int& x, int& y, int& buttons) override;
   void DropButtonChanges() override { mouse_.DropChanges(); }
   void Place(int x, int y) override { mouse_.Place(x, y); }
   void SetLimits(int min_x, int max_x, int min_y, int max_y) override { mouse_.SetLimits(min_x, max_x, min_y, max_y); }
-  void SetTextPointer(std::uint16_t screen_mask, std::uint16_t pointer_mask) override;
+  void SetTextPointer(std::uint16_t screen_mask, std::uint16_t pointer_mask) override {
+    screen_.SetTextPointer(screen_mask, pointer_mask);
+  }
   // SpeakerDevice
   void StartTone(double hertz, double ticks) override;
   void StartAlertTone(double hertz, double ticks) override;
@@ -133,18 +137,14 @@ class TerminalPlatform final : public ScreenDevice,
   // The game row (1-based) shown on a terminal row (0-based).
   int GameRowAt(int terminal_row) const;
   void ChooseFold();
-  CellWord Displayed(int index) const;
+  int PointerIndex() const;
   void SetAllMotion(bool on);
   void ClearWithoutAlternateScreen();
   void CloseIdleSpeaker(double& seconds);
 
   std::string command_tail_;
-  std::array<CellWord, kCells> cells_{};
-  std::array<CellWord, kCells> drawn_{};
-  bool drawn_valid_ = false;  // false: every cell is drawn afresh
-  int changed_cells_ = 0;     // cells that differ from the start-up content
-  int cursor_row_ = 1, cursor_column_ = 1;
-  bool cursor_visible_ = true;
+  ScreenModel screen_{kStartupCell};
+  DrawnCells drawn_{kStartupCell};
   int drawn_cursor_ = -2;  // -1 hidden, else the cell index shown; -2 unknown
 
   bool open_ = false;
@@ -173,9 +173,6 @@ class TerminalPlatform final : public ScreenDevice,
   bool mouse_available_ = false;
   bool mouse_reset_ = false;  // the game has reset the mouse: its reports count
   MouseQueue mouse_;
-  bool pointer_shown_ = false;
-  std::uint16_t screen_mask_ = 0x77FF;
-  std::uint16_t pointer_mask_ = 0x7700;
   int mouse_buttons_ = 0;  // as reported by the terminal
   bool motion_on_ = false; // motion tracking is switched on in the terminal
 

@@ -113,8 +113,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int TallyPageTakesKey(const char* text, int modi
 }
 
 WebPlatform::WebPlatform(std::string command_tail) : command_tail_(std::move(command_tail)) {
-  cells_.fill(kStartupCell);
-  drawn_.fill(kStartupCell);
   std::array<std::uint32_t, 256> glyphs{};
   for (int code = 0; code < 256; ++code) glyphs[static_cast<std::size_t>(code)] = GlyphOf(static_cast<std::uint8_t>(code));
   PageGlyphs(glyphs.data());
@@ -130,55 +128,27 @@ void WebPlatform::Finish(int status, const std::string& failure) {
 
 // --- the screen ------------------------------------------------------------------
 
-CellWord WebPlatform::ReadCell(int row, int column) const {
-  if (row < 1 || row > kRows || column < 1 || column > kColumns) return 0x0720;
-  return cells_[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
-}
-
-void WebPlatform::WriteCell(int row, int column, CellWord word) {
-  if (row < 1 || row > kRows || column < 1 || column > kColumns) return;
-  CellWord& cell = cells_[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
-  changed_cells_ += (word != kStartupCell) - (cell != kStartupCell);
-  cell = word;
-}
-
-void WebPlatform::MoveCursor(int row, int column) {
-  cursor_row_ = std::clamp(row, 1, kRows);
-  cursor_column_ = std::clamp(column, 1, kColumns);
-}
-
 int WebPlatform::PointerIndex() const {
   // A finger needs no pointer to see where it is: after a touch the game's
   // pointer is kept where the touch left it, but not drawn, until a mouse
   // moves it again.
-  if (!pointer_shown_ || !mouse_reset_ || touched_) return -1;
-  return (mouse_.Row() - 1) * kColumns + mouse_.Column() - 1;
-}
-
-void WebPlatform::SetTextPointer(std::uint16_t screen_mask, std::uint16_t pointer_mask) {
-  screen_mask_ = screen_mask;
-  pointer_mask_ = pointer_mask;
+  return mouse_reset_ && !touched_ ? screen_.PointerIndex(mouse_.Row(), mouse_.Column()) : -1;
 }
 
 void WebPlatform::Flush() {
-  // The pointer's cell shows (cell AND screen mask) XOR pointer mask, as the
-  // mouse driver drew it: drawn as a changed cell.
-  std::array<CellWord, kCells> shown = cells_;
+  // The pointer's cell is drawn as a changed cell.
   const int pointer = PointerIndex();
-  if (pointer >= 0) {
-    CellWord& cell = shown[static_cast<std::size_t>(pointer)];
-    cell = static_cast<CellWord>((cell & screen_mask_) ^ pointer_mask_);
-  }
-  const bool startup = changed_cells_ == 0;
-  const int cursor = cursor_visible_ ? (cursor_row_ - 1) * kColumns + cursor_column_ - 1 : -1;
-  const bool clicks = pointer_shown_ && mouse_reset_;
-  if (drawn_valid_ && shown == drawn_ && cursor == drawn_cursor_ && pointer == drawn_pointer_ &&
+  const ScreenModel::Cells shown = screen_.AllShown(pointer);
+  const bool startup = screen_.HoldsStartup();
+  const int cursor = screen_.CursorIndex();
+  const bool clicks = screen_.PointerShown() && mouse_reset_;
+  if (drawn_.Valid() && shown == drawn_.Cells() && cursor == drawn_cursor_ && pointer == drawn_pointer_ &&
       startup == drawn_startup_ && clicks == drawn_clicks_)
     return;
-  PageDraw(shown.data(), drawn_.data(), drawn_valid_ ? 0 : 1, cursor, pointer, startup ? 1 : 0, clicks ? 1 : 0);
+  PageDraw(shown.data(), drawn_.Cells().data(), drawn_.Valid() ? 0 : 1, cursor, pointer, startup ? 1 : 0,
+           clicks ? 1 : 0);
+  drawn_.RecordAll(shown);
   drawn_clicks_ = clicks;
-  drawn_ = shown;
-  drawn_valid_ = true;
   drawn_cursor_ = cursor;
   drawn_pointer_ = pointer;
   drawn_startup_ = startup;
@@ -261,9 +231,7 @@ void WebPlatform::AwaitInput(double seconds) {
 bool WebPlatform::Reset() {
   mouse_.Reset();
   mouse_buttons_ = 0;
-  pointer_shown_ = false;
-  screen_mask_ = 0x77FF;
-  pointer_mask_ = 0x7700;
+  screen_.ResetPointer();
   mouse_reset_ = !mouse_refused_;
   return mouse_reset_;
 }

@@ -1,6 +1,8 @@
 // The machine of the game's web page: the 80x25 cells drawn as text in the
 // page, the keyboard and the mouse from the page's events, the clock from
-// the page's clock, the speaker through the page's audio.
+// the page's clock, the speaker through the page's audio. The cells,
+// cursor and pointer are the screen model every machine keeps
+// (devices/screen_model.hpp); this draws it.
 //
 // The page's script (backends/web/page/tally_page.js) keeps what arrives
 // from the player in a queue; the game takes it in whenever it looks for
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "devices/mouse_queue.hpp"
+#include "devices/screen_model.hpp"
 #include "devices/tone_timeline.hpp"
 #include "platform/platform.hpp"
 
@@ -31,7 +34,6 @@ class WebPlatform final : public ScreenDevice,
   // The cells before the game has drawn: the page shows a plain page of its
   // own whenever the cells hold this again (the boss switch).
   static constexpr CellWord kStartupCell = 0x0700;
-  static constexpr int kCells = kRows * kColumns;
 
   explicit WebPlatform(std::string command_tail);
   WebPlatform(const WebPlatform&) = delete;
@@ -45,23 +47,25 @@ class WebPlatform final : public ScreenDevice,
   void Finish(int status, const std::string& failure);
 
   // ScreenDevice
-  CellWord ReadCell(int row, int column) const override;
-  void WriteCell(int row, int column, CellWord word) override;
-  void MoveCursor(int row, int column) override;
-  void SetCursorVisible(bool visible) override { cursor_visible_ = visible; }
+  CellWord ReadCell(int row, int column) const override { return screen_.ReadCell(row, column); }
+  void WriteCell(int row, int column, CellWord word) override { screen_.WriteCell(row, column, word); }
+  void MoveCursor(int row, int column) override { screen_.MoveCursor(row, column); }
+  void SetCursorVisible(bool visible) override { screen_.SetCursorVisible(visible); }
   // KeyboardDevice
   bool KeyWaiting() override;
   std::uint8_t TakeKey() override;
   void AwaitInput(double seconds) override;
   // MouseDevice
   bool Reset() override;
-  void ShowPointer() override { pointer_shown_ = true; }
-  void HidePointer() override { pointer_shown_ = false; }
+  void ShowPointer() override { screen_.ShowPointer(true); }
+  void HidePointer() override { screen_.ShowPointer(false); }
   void Read(int& x, int& y, int& buttons) override;
   void DropButtonChanges() override { mouse_.DropChanges(); }
   void Place(int x, int y) override { mouse_.Place(x, y); }
   void SetLimits(int min_x, int max_x, int min_y, int max_y) override;
-  void SetTextPointer(std::uint16_t screen_mask, std::uint16_t pointer_mask) override;
+  void SetTextPointer(std::uint16_t screen_mask, std::uint16_t pointer_mask) override {
+    screen_.SetTextPointer(screen_mask, pointer_mask);
+  }
   // SpeakerDevice
   void StartTone(double hertz, double ticks) override;
   void StartAlertTone(double hertz, double ticks) override;
@@ -93,12 +97,8 @@ class WebPlatform final : public ScreenDevice,
 
   std::string command_tail_;
   std::array<char, kKeyTextSize> asked_key_{};  // the key the page asks about
-  std::array<CellWord, kCells> cells_{};
-  std::array<CellWord, kCells> drawn_{};
-  bool drawn_valid_ = false;
-  int changed_cells_ = 0;  // cells that differ from the start-up content
-  int cursor_row_ = 1, cursor_column_ = 1;
-  bool cursor_visible_ = true;
+  ScreenModel screen_{kStartupCell};
+  DrawnCells drawn_{kStartupCell};
   int drawn_cursor_ = -2;   // the cell index shown with the cursor, -1 none, -2 not drawn yet
   int drawn_pointer_ = -2;  // likewise for the mouse pointer
   bool drawn_startup_ = false;
@@ -109,10 +109,7 @@ class WebPlatform final : public ScreenDevice,
   bool mouse_refused_ = false;
   bool mouse_reset_ = false;  // the game has reset the mouse: its events count
   MouseQueue mouse_;
-  bool pointer_shown_ = false;
   bool touched_ = false;  // the last mouse event came from a touch
-  std::uint16_t screen_mask_ = 0x77FF;
-  std::uint16_t pointer_mask_ = 0x7700;
   int mouse_buttons_ = 0;
 
   ToneTimeline timeline_;

@@ -14,12 +14,13 @@ namespace {
 
 TEST(Deck, ANewGamePutsEveryCardInItsOwnSlotOnAnEmptyTableWithItsPoints) {
   struct Case {
-    ScoringSystem system;
+    const char* system;
     const std::array<int, 11>& points;
   };
-  for (const auto& c : {Case{ScoringSystem::kAmerican, kAmericanPoints}, Case{ScoringSystem::kEnglish, kEnglishPoints}}) {
-    const Game game = NewGame(c.system);
-    EXPECT_EQ(game.system, c.system);
+  for (const auto& c : {Case{"american", kAmericanPoints}, Case{"english", kEnglishPoints}}) {
+    const PointsSystem& system = *BuiltInPointsSystems().WithId(c.system);
+    const Game game = NewGame(system);
+    EXPECT_EQ(game.system, &system);
     for (int slot = 1; slot <= 52; ++slot) EXPECT_EQ(game.deck[static_cast<std::size_t>(slot)], slot);
     for (int position = 1; position <= 25; ++position) EXPECT_EQ(game.table[static_cast<std::size_t>(position)], 0);
     for (int category = 1; category <= 10; ++category)
@@ -30,7 +31,7 @@ TEST(Deck, ANewGamePutsEveryCardInItsOwnSlotOnAnEmptyTableWithItsPoints) {
 }
 
 TEST(Deck, TheTopCardIsTheHighestCardLeftInSlotsOneToTwentyFive) {
-  Game game = NewGame(ScoringSystem::kAmerican);
+  Game game = NewGame(*BuiltInPointsSystems().WithId("american"));
   game.deck[25] = 0;
   game.deck[24] = 0;
   EXPECT_EQ(TopSlot(game), 23);

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
+
+#include "cards/points_systems.hpp"
 
 #include "support/hand_oracle.hpp"
 #include "support/points_oracle.hpp"
@@ -27,9 +30,9 @@ TEST(TableScoring, EveryLineAndTheTotalAgreeWithCountingUnderBothTables) {
   for (int game = 0; game < 2000; ++game) {
     const TableArray table = ShuffledTable(random);
     const auto hands = TenHands(table);
-    for (const ScoringSystem system : {ScoringSystem::kAmerican, ScoringSystem::kEnglish}) {
-      const auto& points = system == ScoringSystem::kEnglish ? kEnglishPoints : kAmericanPoints;
-      const ScoredTable scored = ScoreTable(table, PointsOfSystem(system));
+    for (const char* id : {"american", "english"}) {
+      const auto& points = std::string(id) == "english" ? kEnglishPoints : kAmericanPoints;
+      const ScoredTable scored = ScoreTable(table, BuiltInPointsSystems().WithId(id)->points);
       int total = 0;
       for (std::size_t line = 0; line < 10; ++line) {
         const int category = HandByCounting(hands[line]);

@@ -61,10 +61,10 @@ class CoachedGame : public FlowGame {
     coach::ExpertCoachSettings budgets;
     budgets.hint_budget_ms = kHintBudgetMs;
     budgets.play_budget_ms = kPlayBudgetMs;
-    std::optional<strategy::ValueModel> american, english;
-    if (systems.count("A")) american = StoredModel("A");
-    if (systems.count("E")) english = StoredModel("E");
-    coach = std::make_unique<coach::ExpertCoach>(std::move(american), std::move(english), budgets);
+    std::vector<strategy::ValueModel> models;
+    if (systems.count("A")) models.push_back(StoredModel("A"));
+    if (systems.count("E")) models.push_back(StoredModel("E"));
+    coach = std::make_unique<coach::ExpertCoach>(std::move(models), budgets);
     coaching = Coaching(install ? coach.get() : nullptr, install ? "The coach is here." : "");
   }
 

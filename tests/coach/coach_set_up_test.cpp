@@ -45,8 +45,8 @@ TEST(CoachSetUp, SaysWhatIsMissingAndCoachesTheRest) {
     EXPECT_EQ(set_up.message, c.message);
     ASSERT_EQ(set_up.coach != nullptr, c.american || c.english);
     if (set_up.coach) {
-      EXPECT_EQ(set_up.coach->Coaches(ScoringSystem::kAmerican), c.american);
-      EXPECT_EQ(set_up.coach->Coaches(ScoringSystem::kEnglish), c.english);
+      EXPECT_EQ(set_up.coach->Coaches(*BuiltInPointsSystems().WithId("american")), c.american);
+      EXPECT_EQ(set_up.coach->Coaches(*BuiltInPointsSystems().WithId("english")), c.english);
     }
   }
 }

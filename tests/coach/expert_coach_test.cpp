@@ -32,17 +32,17 @@ void ShowCards(coach::ExpertCoach& c, const strategy::Deal& deal, int cards, Tab
 }
 
 TEST(ExpertCoach, TheExpertsTotalComesAfterTheLastCardAndBelongsToItsGame) {
-  coach::ExpertCoach c(StoredModel("A"), std::nullopt, SmallBudgets());
-  EXPECT_TRUE(c.Coaches(ScoringSystem::kAmerican));
-  EXPECT_FALSE(c.Coaches(ScoringSystem::kEnglish));
+  coach::ExpertCoach c({StoredModel("A")}, SmallBudgets());
+  EXPECT_TRUE(c.Coaches(*BuiltInPointsSystems().WithId("american")));
+  EXPECT_FALSE(c.Coaches(*BuiltInPointsSystems().WithId("english")));
   const strategy::Deal first = strategy::DealGame(1, 1), second = strategy::DealGame(1, 2);
   ASSERT_NE(EngineTotal(first), EngineTotal(second)) << "pick two deals the expert scores differently";
 
   // A game abandoned half-way leaves nothing behind for the next.
-  c.NewGame(ScoringSystem::kAmerican);
+  c.NewGame(*BuiltInPointsSystems().WithId("american"));
   TableArray table{};
   ShowCards(c, first, 12, table);
-  c.NewGame(ScoringSystem::kAmerican);
+  c.NewGame(*BuiltInPointsSystems().WithId("american"));
   table = {};
   ShowCards(c, second, 24, table);
   c.WaitUntilIdle();
@@ -52,7 +52,7 @@ TEST(ExpertCoach, TheExpertsTotalComesAfterTheLastCardAndBelongsToItsGame) {
   EXPECT_EQ(c.ExpertTotal(), EngineTotal(second));
 
   // The same cards again give the same total.
-  c.NewGame(ScoringSystem::kAmerican);
+  c.NewGame(*BuiltInPointsSystems().WithId("american"));
   table = {};
   ShowCards(c, first, 25, table);
   c.WaitUntilIdle();
@@ -60,8 +60,8 @@ TEST(ExpertCoach, TheExpertsTotalComesAfterTheLastCardAndBelongsToItsGame) {
 }
 
 TEST(ExpertCoach, TheHintIsForTheLatestCard) {
-  coach::ExpertCoach c(StoredModel("A"), StoredModel("E"), SmallBudgets());
-  c.NewGame(ScoringSystem::kAmerican);
+  coach::ExpertCoach c({StoredModel("A"), StoredModel("E")}, SmallBudgets());
+  c.NewGame(*BuiltInPointsSystems().WithId("american"));
   TableArray table{};
   table[13] = 1;  // the two of hearts in the middle
   c.NewCard(table, 2);

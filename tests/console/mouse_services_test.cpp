@@ -164,9 +164,11 @@ class NoMouse : public HeadlessGame {};
 
 TEST_F(NoMouse, EveryOperationIsSilentAndTheWaitTakesTheFirstKey) {
   EXPECT_EQ(console.ResetMouse(), 0);
+  const int reset_x = M().PointerX(), reset_y = M().PointerY();  // the driver's reset: mid-screen
   ConfinePointer(console, 25, 60, 25, 64);
   PlacePointer(console, 64, 25);
-  EXPECT_EQ(M().PointerX(), 0);  // the device was never asked
+  EXPECT_EQ(M().PointerX(), reset_x);  // the device was never asked
+  EXPECT_EQ(M().PointerY(), reset_y);
   int x = 9, y = 9, buttons = 9;
   ReadMouse(console, x, y, buttons);
   EXPECT_EQ(x + y + buttons, 0);

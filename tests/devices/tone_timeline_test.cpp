@@ -120,7 +120,7 @@ class ShuffleOnATimeline : public TonesOnATimeline, public ::testing::WithParamI
 
 TEST_P(ShuffleOnATimeline, EndsWithinThirtyOneTicksPlusOne) {
   settings.quiet = GetParam();
-  game = NewGame(ScoringSystem::kAmerican);
+  game = NewGame(*BuiltInPointsSystems().WithId("american"));
   const double start = M().Now();
   ShuffleDeck(console, settings, game);
   EXPECT_LE(M().Now() - start, 32 * kTick);

@@ -40,7 +40,7 @@ TEST_F(CoachScreen, TheCoachSeesEachCardWithTheTableAsItIs) {
   // The pass scores the game and waits at the name prompt.
   ASSERT_FALSE(RunPass().has_value());
   ASSERT_EQ(M().Text(22, 19, 30), "Total Score:");
-  ASSERT_EQ(coach.games, std::vector<ScoringSystem>{ScoringSystem::kAmerican});
+  ASSERT_EQ(coach.games, std::vector<std::string>{"american"});
   ASSERT_EQ(coach.seen.size(), 25u);
   GameSoFar before = so_far;
   for (std::size_t t = 0; t < 25; ++t) {
@@ -118,7 +118,7 @@ TEST_F(CoachScreen, TheExpertsLineSaysHowFarThePlayerWas) {
     coach.expert_total = c.expert;
     coach.expert_polls_left = 4;
     Install();
-    coaching.NewGame(console, settings.colours, ScoringSystem::kAmerican);
+    coaching.NewGame(console, settings.colours, *BuiltInPointsSystems().WithId("american"));
     coaching.ShowExpertResult(console, settings.colours, c.player);
     EXPECT_EQ(M().Text(24), Centred(c.line));
     ExpectCells(24, 40 - static_cast<int>(std::string(c.line).size() / 2), c.line, settings.colours.HighlightAttribute);
@@ -133,7 +133,7 @@ TEST_F(CoachScreen, TheExpertsLineSaysHowFarThePlayerWas) {
 // anything, and the game is as without it.
 TEST_F(CoachScreen, AGameTheCoachCannotCoachIsLeftAlone) {
   BootFixed();
-  coach.systems = {ScoringSystem::kAmerican};
+  coach.systems = {"american"};
   Install();
   M().Keys("eh1q").Key('n');
   EXPECT_EQ(RunPass(), PlayAgainAnswer::kStop);

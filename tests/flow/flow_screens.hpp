@@ -327,7 +327,7 @@ class FlowGame : public HeadlessGame {
   // input as the script ran out.
   std::optional<GameOutcome> RunGame(const std::string& system = "A") {
     so_far.system = system;
-    game = NewGame(system == "E" ? ScoringSystem::kEnglish : ScoringSystem::kAmerican);
+    game = NewGame(*settings.points_systems->WithMenuKey(system.at(0)));
     try {
       return PlayGame(console, settings, coaching, game);
     } catch (const ScriptExhausted&) {
@@ -345,7 +345,7 @@ class FlowGame : public HeadlessGame {
           {.console = console, .settings = settings, .coaching = &coaching, .game = &game, .player_name = &player_name});
     } catch (const ScriptExhausted&) {
     }
-    so_far.system = game.system == ScoringSystem::kEnglish ? "E" : "A";
+    so_far.system = std::string(1, game.system->menu_key);
     return answer;
   }
 

@@ -57,7 +57,7 @@ TEST_F(GameCycleRun, InstructionsLeadBackToTheTitleScreen) {
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(M().ScriptDone());
   EXPECT_TRUE(M().Files().empty());  // a quit game is never scored
-  EXPECT_EQ(game.system, ScoringSystem::kEnglish);
+  EXPECT_EQ(game.system->id, "english");
 }
 
 TEST_F(GameCycleRun, AfterQTheTableStaysOnScreenWithThePrompt) {

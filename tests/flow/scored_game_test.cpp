@@ -144,7 +144,7 @@ TEST_F(ScoredTable, TheSameRoyalFlushScoresByTheChosenSystem) {
 }
 
 TEST_F(ScoredTable, ShowHandScoreWritesOneLineAndAddsItsPoints) {
-  game = NewGame(ScoringSystem::kAmerican);
+  game = NewGame(*BuiltInPointsSystems().WithId("american"));
   console.SetColours(settings.colours.NormalForeground, settings.colours.NormalBackground);
   EXPECT_EQ(ShowHandScore(console, game, 13, 4, 40), 65);
   ExpectCells(13, 14, "  Full House   ", settings.colours.NormalAttribute);

@@ -72,6 +72,10 @@ ExpectedScreen TitleScreenModel(const ColourSchemeRecord& s, const HeadlessPlatf
   return e;
 }
 
+// The menu's answer as the test names it: the chosen system's id, or
+// "instructions".
+std::string ChosenId(const PointsSystem* system) { return system != nullptr ? system->id : "instructions"; }
+
 class TitleScreen : public FlowGame {
  protected:
   void Draw() {
@@ -79,9 +83,9 @@ class TitleScreen : public FlowGame {
     console.ClearScreen();
     DrawTitleScreen(console, settings.colours);
   }
-  std::optional<MenuChoice> Menu() {
+  std::optional<std::string> Menu() {
     try {
-      return TitleMenu(console, settings);
+      return ChosenId(TitleMenu(console, settings));
     } catch (const ScriptExhausted&) {
       return std::nullopt;
     }
@@ -126,7 +130,7 @@ struct MenuCase {
   const char* name;
   bool mouse;
   std::function<void(HeadlessPlatform&)> script;
-  MenuChoice choice;
+  const char* choice;  // the id of the system chosen, or "instructions"
   int rejections;
 };
 
@@ -148,27 +152,27 @@ TEST_P(MenuDecisions, KeysAndClicksInTheirOrder) {
 
 using H = HeadlessPlatform;
 const MenuCase kMenuCases[] = {
-    {"A", false, [](H& m) { m.Key('A'); }, MenuChoice::kAmerican, 0},
-    {"a", false, [](H& m) { m.Key('a'); }, MenuChoice::kAmerican, 0},
-    {"E", false, [](H& m) { m.Key('E'); }, MenuChoice::kEnglish, 0},
-    {"e", false, [](H& m) { m.Key('e'); }, MenuChoice::kEnglish, 0},
-    {"I", false, [](H& m) { m.Key('I'); }, MenuChoice::kInstructions, 0},
-    {"i", false, [](H& m) { m.Key('i'); }, MenuChoice::kInstructions, 0},
+    {"A", false, [](H& m) { m.Key('A'); }, "american", 0},
+    {"a", false, [](H& m) { m.Key('a'); }, "american", 0},
+    {"E", false, [](H& m) { m.Key('E'); }, "english", 0},
+    {"e", false, [](H& m) { m.Key('e'); }, "english", 0},
+    {"I", false, [](H& m) { m.Key('I'); }, "instructions", 0},
+    {"i", false, [](H& m) { m.Key('i'); }, "instructions", 0},
     {"other keys", false, [](H& m) { m.Key(kEnterKey).Key(kEscKey).Key('Q').Key('5').Key('/').Key('e'); },
-     MenuChoice::kEnglish, 5},
-    {"PgUp", false, [](H& m) { m.ExtendedKey(73); }, MenuChoice::kInstructions, 1},
-    {"PgDn", false, [](H& m) { m.ExtendedKey(81).Key('a'); }, MenuChoice::kAmerican, 2},
-    {"clicks without a mouse", false, [](H& m) { m.Click(62, 25).Key('e'); }, MenuChoice::kEnglish, 0},
-    {"click A", true, [](H& m) { m.Click(62, 25); }, MenuChoice::kAmerican, 0},
-    {"click E", true, [](H& m) { m.Click(64, 25); }, MenuChoice::kEnglish, 0},
-    {"click I", true, [](H& m) { m.Click(60, 25); }, MenuChoice::kInstructions, 0},
-    {"slashes", true, [](H& m) { m.Click(61, 25).Click(63, 25).Click(62, 25); }, MenuChoice::kAmerican, 2},
-    {"keys with a mouse", true, [](H& m) { m.Key('x').Key('e'); }, MenuChoice::kEnglish, 1},
-    {"i with a mouse", true, [](H& m) { m.Key('i'); }, MenuChoice::kInstructions, 0},
-    {"PgUp with a mouse", true, [](H& m) { m.ExtendedKey(73).Key('a'); }, MenuChoice::kAmerican, 1},
-    {"press where the pointer was put", true, [](H& m) { m.Press().Release(); }, MenuChoice::kInstructions, 0},
-    {"beyond E", true, [](H& m) { m.Click(75, 25); }, MenuChoice::kEnglish, 0},
-    {"far from the menu", true, [](H& m) { m.Click(10, 3); }, MenuChoice::kInstructions, 0},
+     "english", 5},
+    {"PgUp", false, [](H& m) { m.ExtendedKey(73); }, "instructions", 1},
+    {"PgDn", false, [](H& m) { m.ExtendedKey(81).Key('a'); }, "american", 2},
+    {"clicks without a mouse", false, [](H& m) { m.Click(62, 25).Key('e'); }, "english", 0},
+    {"click A", true, [](H& m) { m.Click(62, 25); }, "american", 0},
+    {"click E", true, [](H& m) { m.Click(64, 25); }, "english", 0},
+    {"click I", true, [](H& m) { m.Click(60, 25); }, "instructions", 0},
+    {"slashes", true, [](H& m) { m.Click(61, 25).Click(63, 25).Click(62, 25); }, "american", 2},
+    {"keys with a mouse", true, [](H& m) { m.Key('x').Key('e'); }, "english", 1},
+    {"i with a mouse", true, [](H& m) { m.Key('i'); }, "instructions", 0},
+    {"PgUp with a mouse", true, [](H& m) { m.ExtendedKey(73).Key('a'); }, "american", 1},
+    {"press where the pointer was put", true, [](H& m) { m.Press().Release(); }, "instructions", 0},
+    {"beyond E", true, [](H& m) { m.Click(75, 25); }, "english", 0},
+    {"far from the menu", true, [](H& m) { m.Click(10, 3); }, "instructions", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MenuDecisions, ::testing::ValuesIn(kMenuCases),
@@ -177,11 +181,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuDecisions, ::testing::ValuesIn(kMenuCases),
 TEST_F(TitleScreen, MenuChoiceNamesTheScoringSystem) {
   Draw();
   M().Key('e');
-  EXPECT_EQ(TitleMenu(console, settings), MenuChoice::kEnglish);
+  EXPECT_EQ(ChosenId(TitleMenu(console, settings)), "english");
   M().Key('i');
-  EXPECT_EQ(TitleMenu(console, settings), MenuChoice::kInstructions);
+  EXPECT_EQ(ChosenId(TitleMenu(console, settings)), "instructions");
   M().Key('a');
-  EXPECT_EQ(TitleMenu(console, settings), MenuChoice::kAmerican);
+  EXPECT_EQ(ChosenId(TitleMenu(console, settings)), "american");
 }
 
 TEST_F(TitleScreen, WithAMouseThePointerIsAnInverseBlockConfinedToTheLetters) {
@@ -284,7 +288,7 @@ TEST_F(Instructions, AnExtendedKeyLeavesThePageWhole) {
   M().ExtendedKey(65).Key('e');
   EXPECT_TRUE(Show());
   Draw();
-  EXPECT_EQ(TitleMenu(console, settings), MenuChoice::kEnglish);
+  EXPECT_EQ(ChosenId(TitleMenu(console, settings)), "english");
   EXPECT_EQ(Rejections(), 0);
 }
 

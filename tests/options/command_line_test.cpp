@@ -105,6 +105,13 @@ TEST(CommandLine, TheRecordsOptions) {
   EXPECT_TRUE(all.no_history);
   EXPECT_TRUE(all.expert);
   EXPECT_TRUE(ParseCommandLine({"--review", "--json"}).json);
+  // --scores takes the ids of the systems it is given, exactly.
+  const PointsSystems three({BuiltInPointsSystems().All()[0], BuiltInPointsSystems().All()[1],
+                             {"tally", "Tally", 'T', {{0, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}}, "tmosaics.sct", "tally.tmv"}});
+  EXPECT_EQ(ParseCommandLine({"--scores", "tally"}, three).scores_table, "tally");
+  EXPECT_EQ(ParseCommandLine({"--scores", "tally"}).tail, "tally");
+  EXPECT_EQ(ParseCommandLine({"--scores", "English"}, three).tail, "English");
+  EXPECT_NE(UsageText(three).find("--scores [american|english|tally]"), std::string::npos);
   EXPECT_EQ(BadOptionText("--json goes with --review"),
             "tmosaics: --json goes with --review (tmosaics --help lists the options)\n");
 }

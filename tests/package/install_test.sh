@@ -124,6 +124,18 @@ done
 [ -z "$(find "$work/sim-home" "$work/sim-cache" -mindepth 1 -print -quit)" ] || { find "$work/sim-home" "$work/sim-cache"; fail "advise kept files: it learned"; }
 pass "tmosaics-sim advise on eight free cells, american and english, from /usr/share/games/tmosaics, nothing learned"
 
+# The review of a recorded game (deal 7, abandoned after three cards, as
+# the game records it) by the installed expert.
+mkdir -p "$work/sim-state/tmosaics"
+echo '{"v":1,"time":"2027-01-04T06:37:59Z","table":"american","deal":7,"daily":false,"chosen":true,"cards":[28,34,48,20,18,5,6,41,2,43,36,52,32,19,45,14,17,40,8,26,12,49,3,50,11],"positions":[1,2,3],"total":null,"hints":false,"entered":false,"expert":null}' \
+  >"$work/sim-state/tmosaics/history.jsonl"
+review="$("${as_player[@]}" XDG_STATE_HOME="$work/sim-state" tmosaics --review 2>&1)" || { echo "$review"; fail "tmosaics --review"; }
+for line in "American points, deal 7" "Abandoned after 3 of 25 cards" "Expected points lost:" "The expert's table on the same cards"; do
+  grep -q "$line" <<<"$review" || { echo "$review"; fail "tmosaics --review printed no \"$line\""; }
+done
+[ -z "$(find "$work/sim-home" "$work/sim-cache" -mindepth 1 -print -quit)" ] || { find "$work/sim-home" "$work/sim-cache"; fail "the review kept files: it learned"; }
+pass "tmosaics --review of a recorded game by the installed expert"
+
 # The manual pages where man finds them.
 for page in tmosaics tmosaics-sim; do
   [ "$(man -w 6 "$page")" = "/usr/share/man/man6/$page.6.gz" ] || fail "man -w 6 $page: $(man -w 6 "$page" 2>&1)"

@@ -407,7 +407,7 @@ TEST_F(DiskServices, SetFileAttributesTakesNamesOfOneTo64Characters) {
 // Saves the table whatever the file held.
 bool SaveTable(const std::string& file_name, const HighScoreTable& wanted) {
   HighScoreTable table{};
-  return SaveHighScores(TheConsole(), file_name, table, [&](HighScoreTable& current) {
+  return SaveHighScores(TheConsole(), BuiltInPointsSystems(), file_name, table, [&](HighScoreTable& current) {
     current = wanted;
     return true;
   });
@@ -416,7 +416,7 @@ bool SaveTable(const std::string& file_name, const HighScoreTable& wanted) {
 // Saves one entry into what the file holds, as a game end does.
 bool SaveEntry(const std::string& file_name, const HighScoreEntry& entry, HighScoreTable* saved = nullptr) {
   HighScoreTable table{};
-  const bool done = SaveHighScores(TheConsole(), file_name, table, [&](HighScoreTable& current) {
+  const bool done = SaveHighScores(TheConsole(), BuiltInPointsSystems(), file_name, table, [&](HighScoreTable& current) {
     if (entry.score < current.back().score) return false;
     current.back() = entry;
     std::stable_sort(current.begin(), current.end(),

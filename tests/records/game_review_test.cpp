@@ -60,8 +60,8 @@ struct CoachedAnswers {
 
 // The coach asked at every turn of the game `positions` makes with the deal.
 CoachedAnswers AskTheCoach(DealNumber deal, const std::vector<int>& positions, bool follow_the_hints) {
-  coach::ExpertCoach coach(AmericanValues(), std::nullopt, QuickSettings());
-  coach.NewGame(ScoringSystem::kAmerican);
+  coach::ExpertCoach coach({AmericanValues()}, QuickSettings());
+  coach.NewGame(*BuiltInPointsSystems().WithId("american"));
   const DealtCards cards = CardsOfDeal(deal);
   TableArray table{};
   CoachedAnswers answers;

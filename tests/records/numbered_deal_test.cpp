@@ -55,8 +55,8 @@ TEST(NumberedDeal, TheSimulatorDealsTheCardsAndPlaysThemAsTheCoachDoes) {
     record.cards = cards;
     EXPECT_EQ(result["total"], ReviewGame(record, AmericanValues(), settings).expert_total);
 
-    coach::ExpertCoach coach(AmericanValues(), std::nullopt, settings);
-    coach.NewGame(ScoringSystem::kAmerican);
+    coach::ExpertCoach coach({AmericanValues()}, settings);
+    coach.NewGame(*BuiltInPointsSystems().WithId("american"));
     TableArray table{};
     for (std::size_t i = 0; i < 25; ++i) {
       coach.NewCard(table, cards[i]);

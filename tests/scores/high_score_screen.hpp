@@ -106,7 +106,7 @@ class HighScoreScreen : public HeadlessGame {
   }
 
   void Prepare() {
-    scoring_system = ScoringSystem::kAmerican;
+    scoring_system = BuiltInPointsSystems().WithId("american");
     player_name.clear();
     console.SetColours(settings.colours.NormalForeground, settings.colours.NormalBackground);
     console.ClearScreen();
@@ -161,7 +161,7 @@ class HighScoreScreen : public HeadlessGame {
   }
 
   std::unique_ptr<WatchedKeyboard> keyboard;
-  ScoringSystem scoring_system = ScoringSystem::kAmerican;  // the points table of the game scored
+  const PointsSystem* scoring_system = BuiltInPointsSystems().WithId("american");  // of the game scored
   std::string player_name;  // the last name entered, as the game cycle keeps it
 };
 

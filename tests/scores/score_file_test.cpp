@@ -214,8 +214,8 @@ TEST(ScoreRecordsText, ReadsBackAsTheSameTable) {
 }
 
 TEST(ScoreFileName, OneFilePerPointsTable) {
-  EXPECT_EQ(ScoreFileName(ScoringSystem::kAmerican), "tmosaics.sca");
-  EXPECT_EQ(ScoreFileName(ScoringSystem::kEnglish), "tmosaics.sce");
+  EXPECT_EQ(BuiltInPointsSystems().WithId("american")->score_file, "tmosaics.sca");
+  EXPECT_EQ(BuiltInPointsSystems().WithId("english")->score_file, "tmosaics.sce");
 }
 
 // --- the reader over noise, with a fixed seed ---------------------------------
@@ -315,7 +315,7 @@ class ScoreFiles : public HeadlessGame {
   // Saves the table whatever the file held.
   bool SaveTable(const std::string& file_name, const HighScoreTable& wanted) {
     HighScoreTable table{};
-    return SaveHighScores(console, file_name, table, [&](HighScoreTable& current) {
+    return SaveHighScores(console, BuiltInPointsSystems(), file_name, table, [&](HighScoreTable& current) {
       current = wanted;
       return true;
     });
@@ -414,7 +414,7 @@ TEST_F(ScoreFiles, TheSaveUpdatesWhatTheFileHoldsAtThatMoment) {
   M().before_update = [&] { Files()["tmosaics.sca"] = {"\"Other\",\"12-21-1989\",50\r\n", 33}; };
   HighScoreTable table{};
   table[0] = Entry("Stale", "01-01-1990", 1);
-  ASSERT_TRUE(SaveHighScores(console, "tmosaics.sca", table, [](HighScoreTable& current) {
+  ASSERT_TRUE(SaveHighScores(console, BuiltInPointsSystems(), "tmosaics.sca", table, [](HighScoreTable& current) {
     EXPECT_EQ(current[0], Entry("Other", "12-21-1989", 50));
     current[1] = Entry("Sam", "12-21-1989", 40);
     return true;
@@ -428,7 +428,7 @@ TEST_F(ScoreFiles, TheSaveUpdatesWhatTheFileHoldsAtThatMoment) {
   M().before_update = nullptr;
   const std::string before = Files()["tmosaics.sca"].bytes;
   Files()["tmosaics.sca"].attributes = 0;
-  ASSERT_TRUE(SaveHighScores(console, "tmosaics.sca", table, [](HighScoreTable&) { return false; }));
+  ASSERT_TRUE(SaveHighScores(console, BuiltInPointsSystems(), "tmosaics.sca", table, [](HighScoreTable&) { return false; }));
   EXPECT_EQ(Files()["tmosaics.sca"].bytes, before);
   EXPECT_EQ(Files()["tmosaics.sca"].attributes, 0);
 

@@ -19,7 +19,7 @@ using DealOfTheGame = tally::testing::HeadlessGame;
 TEST_F(DealOfTheGame, SimulatorDealsWhatTheGameDeals) {
   for (const auto& [seed, number] : {std::pair<std::uint64_t, std::uint64_t>{1, 1}, {1, 2}, {1, 2000}, {77, 5}, {0, 1}}) {
     console.SeedRandomWith(GameSeed(seed, number));
-    Game shuffled = NewGame(ScoringSystem::kAmerican);
+    Game shuffled = NewGame(*BuiltInPointsSystems().WithId("american"));
     ShuffleDeck(console, settings, shuffled);
     const Deal deal = DealGame(seed, number);
     for (int w = 25; w >= 1; --w)

@@ -16,9 +16,9 @@ namespace tally::testing {
 
 class ScriptedCoach final : public Coach {
  public:
-  bool Coaches(ScoringSystem system) const override { return systems.count(system) != 0; }
-  void NewGame(ScoringSystem system) override {
-    games.push_back(system);
+  bool Coaches(const PointsSystem& system) const override { return systems.count(system.id) != 0; }
+  void NewGame(const PointsSystem& system) override {
+    games.push_back(system.id);
     seen.clear();
   }
   void NewCard(const TableArray& table, Card card) override {
@@ -42,13 +42,13 @@ class ScriptedCoach final : public Coach {
     return expert_total;
   }
 
-  std::set<ScoringSystem> systems{ScoringSystem::kAmerican, ScoringSystem::kEnglish};
+  std::set<std::string> systems{"american", "english"};  // the ids of the systems it coaches
   std::function<CoachHint(const TableArray&, Card)> answer;
   int polls_before_answer = 0;
   int expert_polls_left = 0;
   std::optional<int> expert_total;
   // What the game did.
-  std::vector<ScoringSystem> games;
+  std::vector<std::string> games;  // the ids of the games' systems
   std::vector<std::pair<TableArray, Card>> seen;
   int polls = 0;
 

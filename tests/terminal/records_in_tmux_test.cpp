@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -250,6 +252,31 @@ TEST_F(RecordsInTerminal, AChosenDealIsPlayedRecordedReviewedAndCounted) {
   ASSERT_EQ(dealt.size(), 25u);
   for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(dealt[i], SimText(cards[i])) << i;
   EXPECT_EQ(Contents(tmux.Directory() + "/errors"), "");
+}
+
+// The deal of the day: the UTC date's digits, played, recorded as the day's,
+// and named on the standard output once the terminal is the shell's again.
+TEST_F(RecordsInTerminal, TheDealOfTheDayIsNamedOnceTheTerminalIsBack) {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char line[96];
+  std::snprintf(line, sizeof line, "The deal of the day, %04d-%02d-%02d (UTC), is deal %04d%02d%02d.",
+                utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
+  StartGame("/Q --deal daily");
+  PlaceInOrder(1);
+  if (HasFailure()) return;
+  tmux.SendKeys({"q"});
+  Settled([](const PaneCells& c) { return RowHas(c, 25, kPlayAgainQuestion); }, "the play-again prompt");
+  tmux.SendKeys({"n"});
+  ASSERT_TRUE(tmux.WaitForText(2, "[exit 0]")) << Dump(tmux.Capture());
+  EXPECT_EQ(tmux.Row(1).substr(0, std::string(line).size()), line) << Dump(tmux.Capture());
+  EXPECT_EQ(Contents(tmux.Directory() + "/errors"), "");
+  const std::vector<GameRecord> records = RecordsIn(History());
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_TRUE(records[0].daily);
+  EXPECT_TRUE(records[0].chosen);
+  EXPECT_EQ(std::to_string(records[0].deal), std::string(line).substr(std::string(line).size() - 9, 8));
 }
 
 // No history asked for: nothing written; a history that cannot be written:

@@ -28,11 +28,11 @@ const HandRow kExpectedRows[] = {
 
 TEST(ScoringSystems, ANewGameHasThePointsOfItsSystemUnderTheChartsNames) {
   struct Choice {
-    ScoringSystem system;
+    const char* system;
     bool english;
   };
-  for (const Choice choice : {Choice{ScoringSystem::kAmerican, false}, Choice{ScoringSystem::kEnglish, true}}) {
-    const Game game = NewGame(choice.system);
+  for (const Choice choice : {Choice{"american", false}, Choice{"english", true}}) {
+    const Game game = NewGame(*BuiltInPointsSystems().WithId(choice.system));
     for (const auto& row : kExpectedRows) {
       const auto k = static_cast<std::size_t>(row.category);
       EXPECT_EQ(std::string(kHandTable[k].name), row.name) << "category " << k;
@@ -46,9 +46,9 @@ TEST(ScoringSystems, ANewGameHasThePointsOfItsSystemUnderTheChartsNames) {
 class ScoringChart : public HeadlessGame {
  protected:
   // What the play screen has in force when the chart is drawn.
-  void DrawChart(ScoringSystem system) {
+  void DrawChart(const char* system) {
     console.SetColours(settings.colours.NormalForeground, settings.colours.NormalBackground);
-    game = NewGame(system);
+    game = NewGame(*settings.points_systems->WithId(system));
     DrawScoringChart(console, settings.colours, game);
   }
   void ExpectChart(bool english) {
@@ -67,7 +67,7 @@ class ScoringChart : public HeadlessGame {
 
 TEST_F(ScoringChart, AmericanChartCellForCell) {
   FillWindow(console, 1, 1, 25, 80, 0x4E);  // anything the chart must cover
-  DrawChart(ScoringSystem::kAmerican);
+  DrawChart("american");
   ExpectChart(false);
   EXPECT_EQ(M().Text(18, 34, 36), "  5");
   EXPECT_EQ(M().Text(20, 34, 36), "  0");
@@ -84,23 +84,23 @@ TEST_F(ScoringChart, AmericanChartCellForCell) {
 }
 
 TEST_F(ScoringChart, EnglishChartCellForCell) {
-  DrawChart(ScoringSystem::kEnglish);
+  DrawChart("english");
   ExpectChart(true);
   EXPECT_EQ(M().Text(15, 34, 36), "  5");
   EXPECT_EQ(M().Text(16, 34, 36), " 12");
 }
 
 TEST_F(ScoringChart, TheNextGameChartShowsTheNewSystemOverTheOld) {
-  DrawChart(ScoringSystem::kEnglish);
-  DrawChart(ScoringSystem::kAmerican);
+  DrawChart("english");
+  DrawChart("american");
   ExpectChart(false);
-  DrawChart(ScoringSystem::kEnglish);
+  DrawChart("english");
   ExpectChart(true);
 }
 
 TEST_F(ScoringChart, MonochromeChartUsesTheMonochromeAttributes) {
   Boot(false, "/M");
-  DrawChart(ScoringSystem::kAmerican);
+  DrawChart("american");
   ExpectChart(false);
   EXPECT_EQ(M().AttrAt(11, 34), 0x07);
 }

@@ -50,7 +50,7 @@ class Shuffle : public HeadlessGame {
 TEST_F(Shuffle, LeavesAPermutationOfTheFiftyTwoCards) {
   for (std::uint64_t seed : {1u, 2u, 77u}) {
     console.SeedRandomWith(seed);
-    game = NewGame(ScoringSystem::kAmerican);
+    game = NewGame(*BuiltInPointsSystems().WithId("american"));
     ShuffleDeck(console, settings, game);
     std::vector<int> cards(game.deck.begin() + 1, game.deck.end());
     EXPECT_NE(cards, [] {
@@ -66,7 +66,7 @@ TEST_F(Shuffle, LeavesAPermutationOfTheFiftyTwoCards) {
 
 TEST_F(Shuffle, ShowsShufflingWhileItWorksAndClearsTheMessageLineAfter) {
   M().WriteCell(25, 3, 0x4F58);  // something old on the message line
-  game = NewGame(ScoringSystem::kAmerican);
+  game = NewGame(*BuiltInPointsSystems().WithId("american"));
   std::string shown;
   std::vector<int> attributes;
   console.UseRandomSource([&, first = true]() mutable {
@@ -89,7 +89,7 @@ TEST_F(Shuffle, ShowsShufflingWhileItWorksAndClearsTheMessageLineAfter) {
 }
 
 TEST_F(Shuffle, PlaysTwoTonesPerExchangeAndWaitsATickAfterEveryFifth) {
-  game = NewGame(ScoringSystem::kAmerican);
+  game = NewGame(*BuiltInPointsSystems().WithId("american"));
   M().ClearLog();
   ShuffleDeck(console, settings, game);
   EXPECT_EQ(M().CountOf(LogEntry::Kind::kTone), 312);
@@ -100,7 +100,7 @@ TEST_F(Shuffle, PlaysTwoTonesPerExchangeAndWaitsATickAfterEveryFifth) {
 TEST_F(Shuffle, QuietModeKeepsThePausesButMakesNoSound) {
   Boot(false, "/q");
   ASSERT_TRUE(settings.quiet);
-  game = NewGame(ScoringSystem::kAmerican);
+  game = NewGame(*BuiltInPointsSystems().WithId("american"));
   M().ClearLog();
   const double start = M().Now();
   ShuffleDeck(console, settings, game);
@@ -115,7 +115,7 @@ TEST_F(Shuffle, QuietModeKeepsThePausesButMakesNoSound) {
 }
 
 TEST_F(Shuffle, UsesTheGameRandomNumbersForItsExchanges) {
-  game = NewGame(ScoringSystem::kAmerican);
+  game = NewGame(*BuiltInPointsSystems().WithId("american"));
   FixedDraws draws;
   draws.values = {DrawFor(25), DrawFor(1), DrawFor(24), DrawFor(52)};
   const auto rest = SameSlotPairs(154);

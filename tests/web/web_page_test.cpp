@@ -48,24 +48,17 @@ struct Step {
   enum class Kind { kKey, kText, kClick, kKeyEvent };
   Kind kind = Kind::kKey;
   std::string text;  // kKey: the DOM name of the key; kText: the characters; kKeyEvent: the key's value
-  std::vector<std::uint8_t> bytes;  // kKey, kKeyEvent: what the headless machine's keyboard gets
+  std::vector<std::uint8_t> bytes;  // kKeyEvent: what the game's keyboard gets for it
   int column = 0, row = 0;
 };
 
-// The keys by their DOM names and the bytes a PC keyboard gives for them.
-Step Key(const std::string& name) {
-  static const std::map<std::string, std::vector<std::uint8_t>> kNamed = {
-      {"Enter", {13}}, {"Escape", {27}}, {"Backspace", {8}}, {"Tab", {9}},
-      {"ArrowUp", {0, 72}}, {"ArrowDown", {0, 80}}, {"PageDown", {0, 81}}, {"Home", {0, 71}},
-      {"F1", {0, 59}}, {"F10", {0, 68}}, {"F12", {0, 134}}, {"Delete", {0, 83}}};
-  const auto found = kNamed.find(name);
-  if (found != kNamed.end()) return {Step::Kind::kKey, name, found->second};
-  return {Step::Kind::kKey, name, {static_cast<std::uint8_t>(name[0])}};
-}
+// The keys by their DOM names; the headless machine takes them as the page
+// does, through the game's table of key meanings.
+Step Key(const std::string& name) { return {Step::Kind::kKey, name, {}}; }
 Step Text(const std::string& text) { return {Step::Kind::kText, text, {}}; }
 Step Click(int column, int row) { return {Step::Kind::kClick, "", {}, column, row}; }
 // A key the driver's keyboard does not have, as the page's keydown event
-// gives it.
+// gives it, and the bytes the game must get for it.
 Step KeyEvent(const std::string& value, std::vector<std::uint8_t> bytes) {
   return {Step::Kind::kKeyEvent, value, std::move(bytes)};
 }
@@ -73,7 +66,11 @@ Step KeyEvent(const std::string& value, std::vector<std::uint8_t> bytes) {
 void Apply(HeadlessPlatform& m, const Step& step) {
   switch (step.kind) {
     case Step::Kind::kKey:
+      m.PageKey(step.text);
+      break;
     case Step::Kind::kKeyEvent:
+      // Stated here rather than decoded, so that the page's decoding of
+      // these keys is checked against what the game must get.
       if (step.bytes.size() == 2) m.ExtendedKey(step.bytes[1]);
       else m.Key(static_cast<char>(step.bytes[0]));
       break;

@@ -1,10 +1,10 @@
 // The coach's worker: the engine (coach_engine.js, coach_engine.wasm) with
 // the stored values, talking to the page by messages only (no shared
 // memory, so any static host serves the page).
-//   from the page: {start, engine, wasm, values: {american, english}}
-//                  {game, id, system}      a game begins (0 American, 1 English)
+//   from the page: {start, files}          the site's files by name, with their versions
+//                  {game, system}          a game begins (the k-th of the game's systems)
 //                  {card, game, turn, table (25 numbers), card}
-//   to the page:   {ready, coached (1 American | 2 English), note, message}
+//   to the page:   {ready, coached (bit k: the k-th system), note, message}
 //                  {hint, game, turn, position, expected, tied, why}
 //                  {expert, game, total}
 // Between two pieces of the engine's work the worker takes in the messages
@@ -51,33 +51,32 @@ function textOut(at) {
 }
 
 async function start(message) {
+  const file = (name) => message.files[name] || name;
   const loaded = new Promise((resolve) => {
     self.Module = {
-      locateFile: (name) => (name.endsWith('.wasm') ? message.wasm : name),
+      locateFile: (name) => (name.endsWith('.wasm') ? file('coach_engine.wasm') : name),
       onRuntimeInitialized: resolve,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     };
   });
-  const values = Promise.all([valuesOf(message.values.american), valuesOf(message.values.english)]);
-  importScripts(message.engine);
+  importScripts(file('coach_engine.js'));
   await loaded;
-  const [american, english] = await values;
+  // Every system's stored values, fetched at once.
+  const names = [];
+  for (let k = 0; k < Module._coach_engine_systems(); ++k) names.push(textOut(Module._coach_engine_values_file(k)));
+  const files = await Promise.all(names.map((name) => {
+    return valuesOf(file('values/' + name + '.gz'));
+  }));
   engine = Module._coach_engine_new();
   scratch = Module._malloc(SCRATCH);
-  const blocks = [];
-  const argumentsOf = (file) => {
-    if (!file.bytes) {
-      const why = textIn(file.why);
-      blocks.push(why);
-      return [0, -1, why];
-    }
-    const at = copyIn(file.bytes);
-    blocks.push(at);
-    return [at, file.bytes.length, 0];
-  };
-  const coached = Module._coach_engine_start(engine, ...argumentsOf(american), ...argumentsOf(english), scratch, SCRATCH);
-  for (const at of blocks) Module._free(at);
+  files.forEach((file, k) => {
+    const at = file.bytes ? copyIn(file.bytes) : textIn(file.why);
+    if (file.bytes) Module._coach_engine_load(engine, k, at, file.bytes.length, 0);
+    else Module._coach_engine_load(engine, k, 0, -1, at);
+    Module._free(at);
+  });
+  const coached = Module._coach_engine_started(engine, scratch, SCRATCH);
   const [note, said] = textOut(scratch).split('\n');
   postMessage({ ready: true, coached, note, message: said || '' });
   work();

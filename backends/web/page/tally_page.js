@@ -467,9 +467,7 @@
       hint() { return coach.latestHint; },
       expertTotal() { return coach.latestTotal; },
     };
-    worker.postMessage({ start: true, engine: siteFile('coach_engine.js'), wasm: siteFile('coach_engine.wasm'),
-                         values: { american: siteFile('values/american.tmv.gz'),
-                                   english: siteFile('values/english.tmv.gz') } });
+    worker.postMessage({ start: true, files: siteFiles });
     return coach;
   }
 
