@@ -1,15 +1,17 @@
 // Tally Mosaics in a web page: the entry point. The page's script starts it
 // once the page is ready; the game then runs as it does on a terminal, with
-// the page's machine behind the console services, and the page says how it
-// ended when the player declines another game or something fails.
+// the page's machine behind the console services and, with the coach, the
+// coach's worker behind the coach, and the page says how it ended when the
+// player declines another game or something fails.
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
-#include "backends/posix/process_values.hpp"
 #include "backends/web/web_platform.hpp"
 #include "backends/web/web_storage_files.hpp"
+#include "page_coach.hpp"
 #include "run/game_run.hpp"
 
 namespace {
@@ -33,11 +35,19 @@ int main() {
   tally::WebPlatform page(TakeText(PageCommandTail()));
   if (PageRefusesMouse() != 0) page.RefuseMouse();
   tally::WebStorageFiles files;
+  std::optional<tally::PageCoach> coach;  // outlives the game
   // No history on the page yet: its games are not recorded.
   tally::RunParts run;
   run.requests.coach = PageWantsCoach() != 0;
-  const tally::ProcessValues values;
-  run.coach_values = tally::coach::CoachValues(values.Disk());
+  // A page has no start-up choice of a mouse: positions are typed with
+  // Enter, and clicks and taps place at once.
+  run.requests.typed_positions = true;
+  run.own_coach = [&coach] {
+    // The coach's engine reads its values in its worker meanwhile.
+    const tally::PageCoachStart start = tally::StartPageCoach();
+    if (start.coached.any()) coach.emplace(start);
+    return tally::OwnCoach{coach ? &*coach : nullptr, start.note, start.message};
+  };
   run.open = [&] { return page.Devices(&files); };
   run.tell = [](const std::string& text) { PageNote(text.c_str()); };
   const tally::RunOutcome outcome = tally::RunGame(run);

@@ -85,11 +85,13 @@ class WebPlatform final : public ScreenAndMouse,
   int drawn_cursor_ = -2;   // the cell index shown with the cursor, -1 none, -2 not drawn yet
   int drawn_pointer_ = -2;  // likewise for the mouse pointer
   bool drawn_startup_ = false;
+  bool drawn_clicks_ = false;
 
   std::deque<std::uint8_t> keys_;
 
   bool mouse_refused_ = false;
   bool mouse_reset_ = false;  // the game has reset the mouse: its events count
+  bool touched_ = false;  // the last mouse event came from a touch
   int mouse_buttons_ = 0;
 
   ToneTimeline timeline_;
