@@ -210,7 +210,7 @@ void BossSwitch(Console& console, const RunSettings& settings) {
   RestoreRectangle(console, 1, 1, 25, 80, game_image.data());
 }
 
-void PlacementMelody(Console& console) {
+void PlacementMelody(TonesAndTime& console) {
   for (int hertz = 100; hertz <= 1000; hertz += 100) {
     console.PlayTone(hertz, 0.05);
     console.PlayTone(20000, 0.05);

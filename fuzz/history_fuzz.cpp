@@ -2,7 +2,9 @@
 // in small pieces (as a file is read) must read the same records with the
 // same damaged lines counted, no line handed on may be longer than the
 // longest a record can be, and every record read must come back the same
-// from the line the game would write for it.
+// from the line the game would write for it. Every line that the quick
+// reader of the game's own form reads must read the same through the
+// library's reader of any JSON.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "history/history_reading.hpp"
+#include "history/record_fields.hpp"
 #include "history/record_line.hpp"
 
 namespace {
@@ -49,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TextSource again(bytes);
   ReadHistoryLines(again, [](int, std::string_view line, bool) {
     if (line.size() > kLongestHistoryLine) std::abort();
+    RecordFields quick, any;
+    std::size_t error_at = 0;
+    if (ReadWrittenFields(line, quick) && (!ReadAnyFields(line, any, error_at) || !(any == quick))) std::abort();
   });
   for (const GameRecord& record : whole) {
     if (record.positions.size() > 25) std::abort();

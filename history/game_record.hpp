@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cards/deck.hpp"
@@ -12,10 +13,13 @@
 
 namespace tally {
 
-inline constexpr int kRecordVersion = 1;
+// The format the game writes: 2 gives the cards as their labels ("10H",
+// "QS"); 1, the format before it, as their numbers 1..52. Lines of either
+// are read.
+inline constexpr int kRecordVersion = 2;
 
 struct GameRecord {
-  int version = kRecordVersion;
+  int version = kRecordVersion;  // the format of the line it was read from, or the one it will be written in
   std::string time;            // when the game ended, "2027-01-02T17:33:06Z" (UTC)
   std::string table;           // the id of its points system ("american")
   DealNumber deal = 0;

@@ -56,7 +56,8 @@ void ReadHistoryLines(ByteSource& bytes,
   if (!line.empty() || too_long) finish(true);
 }
 
-HistoryTally ReadHistory(ByteSource& bytes, const std::function<void(const GameRecord&)>& each) {
+HistoryTally ReadHistory(ByteSource& bytes, const std::function<void(const GameRecord&)>& each,
+                         const PointsSystems& systems) {
   HistoryTally tally;
   ReadHistoryLines(bytes, [&](int number, std::string_view line, bool cut) {
     std::string why;
@@ -64,7 +65,7 @@ HistoryTally ReadHistory(ByteSource& bytes, const std::function<void(const GameR
     if (line.size() >= kLongestHistoryLine) {
       why = "too long to be a record";
     } else {
-      record = ParseRecordLine(line, why);
+      record = ParseRecordLine(line, why, systems);
       if (!record && cut) why = "cut short";
     }
     if (!record) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "cards/points_systems.hpp"
 #include "history/game_record.hpp"
 #include "platform/platform.hpp"
 
@@ -33,7 +34,9 @@ struct HistoryTally {
 
 // The records of the history, oldest first, each given to `each`; the
 // damaged lines are counted in the result.
-HistoryTally ReadHistory(ByteSource& bytes, const std::function<void(const GameRecord&)>& each);
+// The points tables are those of `systems`.
+HistoryTally ReadHistory(ByteSource& bytes, const std::function<void(const GameRecord&)>& each,
+                         const PointsSystems& systems = BuiltInPointsSystems());
 
 // The one note for the damaged lines of `file` ("" when there are none):
 // "history.jsonl: 2 damaged lines skipped (line 7: not a JSON object)".

@@ -2,85 +2,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
+
+#include "cards/card_label.hpp"
+#include "cards/table_scoring.hpp"
+#include "history/inert_text.hpp"
+#include "history/record_fields.hpp"
 
 namespace tally {
 
 namespace {
 
 using nlohmann::json;
-
-bool IsWhole(const json& value) { return value.is_number_integer(); }
-
-bool ReadInteger(const json& object, const char* name, std::int64_t low, std::int64_t high, std::int64_t& out,
-                 std::string& why) {
-  const auto found = object.find(name);
-  if (found == object.end() || !IsWhole(*found)) {
-    why = std::string("\"") + name + "\" is missing or no whole number";
-    return false;
-  }
-  if (found->is_number_unsigned() && found->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
-    why = std::string("\"") + name + "\" is out of range";
-    return false;
-  }
-  out = found->get<std::int64_t>();
-  if (out < low || out > high) {
-    why = std::string("\"") + name + "\" is out of range";
-    return false;
-  }
-  return true;
-}
-
-bool ReadFlag(const json& object, const char* name, bool& out, std::string& why) {
-  const auto found = object.find(name);
-  if (found == object.end() || !found->is_boolean()) {
-    why = std::string("\"") + name + "\" is missing or not true or false";
-    return false;
-  }
-  out = found->get<bool>();
-  return true;
-}
-
-bool ReadText(const json& object, const char* name, std::string& out, std::string& why) {
-  const auto found = object.find(name);
-  if (found == object.end() || !found->is_string() || found->get_ref<const std::string&>().empty() ||
-      found->get_ref<const std::string&>().size() > 200) {
-    why = std::string("\"") + name + "\" is missing or no text";
-    return false;
-  }
-  out = found->get<std::string>();
-  return true;
-}
-
-// A score that may be null.
-bool ReadScore(const json& object, const char* name, std::optional<int>& out, std::string& why) {
-  const auto found = object.find(name);
-  if (found == object.end()) {
-    why = std::string("\"") + name + "\" is missing";
-    return false;
-  }
-  if (found->is_null()) {
-    out.reset();
-    return true;
-  }
-  std::int64_t value = 0;
-  if (!ReadInteger(object, name, -1'000'000, 1'000'000, value, why)) return false;
-  out = static_cast<int>(value);
-  return true;
-}
-
-// Whether the line is the start of an object that ends too soon: what a
-// write cut short leaves.
-bool CutShort(std::string_view line) {
-  if (line.empty() || line.front() != '{') return false;
-  try {
-    [[maybe_unused]] const json parsed = json::parse(line.begin(), line.end());
-  } catch (const json::parse_error& error) {
-    return error.byte >= line.size();
-  } catch (const json::exception&) {
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -92,7 +26,13 @@ std::string RecordLine(const GameRecord& record) {
   line["deal"] = record.deal;
   line["daily"] = record.daily;
   line["chosen"] = record.chosen;
-  line["cards"] = record.cards;
+  if (record.version == 1) {
+    line["cards"] = record.cards;
+  } else {
+    json labels = json::array();
+    for (const Card card : record.cards) labels.push_back(CardLabel(card));
+    line["cards"] = labels;
+  }
   line["positions"] = record.positions;
   line["total"] = record.total ? json(*record.total) : json(nullptr);
   line["hints"] = record.hints;
@@ -113,78 +53,194 @@ std::string RecordLine(const GameRecord& record) {
   return text;
 }
 
-std::optional<GameRecord> ParseRecordLine(std::string_view line, std::string& why) {
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  const json object = json::parse(line.begin(), line.end(), nullptr, false);
-  if (object.is_discarded()) {
-    why = CutShort(line) ? "cut short" : "not a JSON object";
+namespace {
+
+using Kind = FieldValue::Kind;
+
+bool ReadInteger(const FieldValue& value, const char* name, std::int64_t low, std::int64_t high, std::int64_t& out,
+                 std::string& why) {
+  if (value.kind != Kind::kInteger && value.kind != Kind::kHuge) {
+    why = std::string("\"") + name + "\" is missing or no whole number";
+    return false;
+  }
+  if (value.kind == Kind::kHuge || value.integer < low || value.integer > high) {
+    why = std::string("\"") + name + "\" is out of range";
+    return false;
+  }
+  out = value.integer;
+  return true;
+}
+
+bool ReadFlag(const FieldValue& value, const char* name, bool& out, std::string& why) {
+  if (value.kind != Kind::kFlag) {
+    why = std::string("\"") + name + "\" is missing or not true or false";
+    return false;
+  }
+  out = value.flag;
+  return true;
+}
+
+bool ReadText(const FieldValue& value, const std::string& text, const char* name, std::string& out,
+              std::string& why) {
+  if (value.kind != Kind::kText || text.empty() || text.size() > 200) {
+    why = std::string("\"") + name + "\" is missing or no text";
+    return false;
+  }
+  out = text;
+  return true;
+}
+
+// A score that may be null.
+bool ReadScore(const FieldValue& value, const char* name, std::optional<int>& out, std::string& why) {
+  if (value.kind == Kind::kMissing) {
+    why = std::string("\"") + name + "\" is missing";
+    return false;
+  }
+  if (value.kind == Kind::kNull) {
+    out.reset();
+    return true;
+  }
+  std::int64_t number = 0;
+  if (!ReadInteger(value, name, -1'000'000, 1'000'000, number, why)) return false;
+  out = static_cast<int>(number);
+  return true;
+}
+
+// The record as far as its cards bear it out; nothing, and why, otherwise.
+std::optional<GameRecord> Believed(GameRecord record, std::string& why, const PointsSystems& systems) {
+  const PointsSystem* system = systems.WithId(record.table);
+  if (system == nullptr) {
+    why = "the points table \"" + InertText(record.table) + "\" is not one the game knows";
     return std::nullopt;
   }
-  if (!object.is_object()) {
+  if (!record.Finished() && record.total) {
+    why = "an abandoned game with a total";
+    return std::nullopt;
+  }
+  if (record.Finished()) {
+    const int scored = *ScoreOfRecord(record, systems);
+    if (*record.total != scored) {
+      why = "the total " + std::to_string(*record.total) + " is not what its cards score (" + std::to_string(scored) +
+            ")";
+      return std::nullopt;
+    }
+  }
+  // The expert's total is a table's score too: ten lines, each worth no
+  // less than the least and no more than the most the points table gives.
+  if (record.expert) {
+    if (!WithinTableScores(system->points, *record.expert)) {
+      why = "the expert's total " + std::to_string(*record.expert) + " is more or less than a table scores";
+      return std::nullopt;
+    }
+  }
+  return record;
+}
+
+}  // namespace
+
+std::optional<GameRecord> ParseRecordLine(std::string_view line, std::string& why, const PointsSystems& systems) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  RecordFields fields;
+  if (!ReadWrittenFields(line, fields)) {
+    std::size_t error_at = std::string::npos;
+    if (!ReadAnyFields(line, fields, error_at)) {
+      // What a write cut short leaves: the start of an object that ends too soon.
+      why = !line.empty() && line.front() == '{' && error_at != std::string::npos && error_at >= line.size()
+                ? "cut short"
+                : "not a JSON object";
+      return std::nullopt;
+    }
+  }
+  if (!fields.object) {
     why = "not a JSON object";
     return std::nullopt;
   }
   GameRecord record;
   std::int64_t value = 0;
-  if (!ReadInteger(object, "v", 1, 1'000'000, value, why)) return std::nullopt;
-  if (value != kRecordVersion) {
-    why = "a record of format " + std::to_string(value) + ", not " + std::to_string(kRecordVersion);
+  if (!ReadInteger(fields.version, "v", 1, 1'000'000, value, why)) return std::nullopt;
+  if (value != 1 && value != 2) {
+    why = "a record of format " + std::to_string(value) + ", not 1 or 2";
     return std::nullopt;
   }
   record.version = static_cast<int>(value);
-  if (!ReadText(object, "time", record.time, why) || !ReadText(object, "table", record.table, why))
+  if (!ReadText(fields.time, fields.time_text, "time", record.time, why) ||
+      !ReadText(fields.table, fields.table_text, "table", record.table, why))
     return std::nullopt;
-  const auto deal = object.find("deal");
-  if (deal == object.end() || !deal->is_number_integer() || (deal->is_number_integer() && !deal->is_number_unsigned() &&
-                                                               deal->get<std::int64_t>() < 0)) {
+  if (fields.deal.kind == Kind::kHuge) {
+    record.deal = fields.deal.huge;
+  } else if (fields.deal.kind == Kind::kInteger && fields.deal.integer >= 0) {
+    record.deal = static_cast<DealNumber>(fields.deal.integer);
+  } else {
     why = "\"deal\" is missing or no deal number";
     return std::nullopt;
   }
-  record.deal = deal->get<std::uint64_t>();
-  if (!ReadFlag(object, "daily", record.daily, why) || !ReadFlag(object, "chosen", record.chosen, why) ||
-      !ReadFlag(object, "hints", record.hints, why) || !ReadFlag(object, "entered", record.entered, why))
+  if (!ReadFlag(fields.daily, "daily", record.daily, why) || !ReadFlag(fields.chosen, "chosen", record.chosen, why) ||
+      !ReadFlag(fields.hints, "hints", record.hints, why) || !ReadFlag(fields.entered, "entered", record.entered, why))
     return std::nullopt;
 
-  const auto cards = object.find("cards");
-  if (cards == object.end() || !cards->is_array() || cards->size() != 25) {
+  if (!fields.cards.list || fields.cards.count != 25) {
     why = "\"cards\" is not a list of 25 cards";
     return std::nullopt;
   }
   std::array<bool, 53> seen_card{};
   for (std::size_t i = 0; i < 25; ++i) {
-    const json& card = (*cards)[i];
-    if (!card.is_number_integer() || card.get<std::int64_t>() < 1 || card.get<std::int64_t>() > 52 ||
-        seen_card[static_cast<std::size_t>(card.get<std::int64_t>())]) {
-      why = "\"cards\" is not a list of 25 different cards 1..52";
+    const FieldValue& element = fields.cards.elements[i];
+    // Format 1: the card's number; format 2: its label.
+    std::optional<Card> card;
+    if (record.version == 1 && element.kind == Kind::kInteger && element.integer >= 1 && element.integer <= 52)
+      card = static_cast<Card>(element.integer);
+    if (record.version == 2 && element.kind == Kind::kText && element.length < element.label.size())
+      card = CardOfLabel(std::string_view(element.label.data(), element.length));
+    if (!card || seen_card[static_cast<std::size_t>(*card)]) {
+      why = record.version == 1 ? "\"cards\" is not a list of 25 different cards 1..52"
+                                : "\"cards\" is not a list of 25 different cards (\"10H\", \"QS\")";
       return std::nullopt;
     }
-    seen_card[static_cast<std::size_t>(card.get<std::int64_t>())] = true;
-    record.cards[i] = static_cast<Card>(card.get<std::int64_t>());
+    seen_card[static_cast<std::size_t>(*card)] = true;
+    record.cards[i] = *card;
   }
 
-  const auto positions = object.find("positions");
-  if (positions == object.end() || !positions->is_array() || positions->size() > 25) {
+  if (!fields.positions.list || fields.positions.count > 25) {
     why = "\"positions\" is not a list of at most 25 positions";
     return std::nullopt;
   }
   std::array<bool, 26> taken{};
-  for (const json& position : *positions) {
-    if (!position.is_number_integer() || position.get<std::int64_t>() < 1 || position.get<std::int64_t>() > 25 ||
-        taken[static_cast<std::size_t>(position.get<std::int64_t>())]) {
+  record.positions.reserve(fields.positions.count);
+  for (std::size_t i = 0; i < fields.positions.count; ++i) {
+    const FieldValue& position = fields.positions.elements[i];
+    if (position.kind != Kind::kInteger || position.integer < 1 || position.integer > 25 ||
+        taken[static_cast<std::size_t>(position.integer)]) {
       why = "\"positions\" is not a list of different positions 1..25";
       return std::nullopt;
     }
-    taken[static_cast<std::size_t>(position.get<std::int64_t>())] = true;
-    record.positions.push_back(static_cast<int>(position.get<std::int64_t>()));
+    taken[static_cast<std::size_t>(position.integer)] = true;
+    record.positions.push_back(static_cast<int>(position.integer));
   }
-  if (!ReadScore(object, "total", record.total, why) || !ReadScore(object, "expert", record.expert, why))
+  if (!ReadScore(fields.total, "total", record.total, why) || !ReadScore(fields.expert, "expert", record.expert, why))
     return std::nullopt;
   if (record.Finished() && !record.total) {
     why = "a finished game without its total";
     return std::nullopt;
   }
-  return record;
+  return Believed(std::move(record), why, systems);
+}
+
+bool WithinTableScores(const PointsTable& points, int total) {
+  int least = points[1], most = points[1];
+  for (int category = 1; category <= 10; ++category) {
+    least = std::min(least, points[category]);
+    most = std::max(most, points[category]);
+  }
+  return total >= 10 * least && total <= 10 * most;
+}
+
+std::optional<int> ScoreOfRecord(const GameRecord& record, const PointsSystems& systems) {
+  const PointsSystem* system = systems.WithId(record.table);
+  if (system == nullptr || !record.Finished()) return std::nullopt;
+  std::array<Card, 26> table{};
+  for (std::size_t i = 0; i < 25; ++i) table[static_cast<std::size_t>(record.positions[i])] = record.cards[i];
+  return ScoreTable(table, system->points).total;
 }
 
 }  // namespace tally

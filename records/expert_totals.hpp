@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "cards/points_systems.hpp"
 #include "deals/deal_number.hpp"
 #include "history/history_reading.hpp"
 
@@ -21,8 +22,9 @@ std::string ExpertTotalLine(const std::string& table, DealNumber deal, int total
 
 class ExpertTotals {
  public:
-  // The lines of the bytes; damaged ones are counted in the result.
-  HistoryTally Read(ByteSource& bytes);
+  // The lines of the bytes; damaged ones (a total no table of its points
+  // system can score, a system not among `systems`) are counted in the result.
+  HistoryTally Read(ByteSource& bytes, const PointsSystems& systems = BuiltInPointsSystems());
   std::optional<int> Find(const std::string& table, DealNumber deal) const;
   void Put(const std::string& table, DealNumber deal, int total) { totals_[{table, deal}] = total; }
   std::size_t Size() const { return totals_.size(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cards/table_scoring.hpp"
 #include "coach/hint_words.hpp"
 
 namespace tally::records {
@@ -66,7 +67,8 @@ GameReview ReviewGame(const GameRecord& record, const strategy::ValueModel& mode
 
   const strategy::Board expert = ExpertPlay(record.cards, *player, settings.play_seed);
   for (int p = 1; p <= 25; ++p) review.expert_table[static_cast<std::size_t>(p)] = expert.cells[static_cast<std::size_t>(p)];
-  review.expert_total = strategy::TableScore(expert, points);
+  // Scored as the game scores a table.
+  review.expert_total = ScoreTable(expert.cells, points).total;
   return review;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 
 #include "records/review_report.hpp"
 
@@ -44,18 +45,26 @@ double TableStatistics::LastMean() const {
   return sum / last_count;
 }
 
-void HistoryStatistics::Add(const GameRecord& record, std::optional<int> expert) {
-  auto found = std::find_if(tables_.begin(), tables_.end(),
-                            [&](const TableStatistics& table) { return table.table == record.table; });
-  if (found == tables_.end()) {
-    TableStatistics fresh;
-    fresh.table = record.table;
-    const auto place = std::find_if(tables_.begin(), tables_.end(), [&](const TableStatistics& table) {
-      return TableRank(*systems_, table.table) > TableRank(*systems_, record.table);
+const std::vector<TableStatistics>& HistoryStatistics::Tables() const {
+  if (!ordered_) {
+    std::stable_sort(tables_.begin(), tables_.end(), [this](const TableStatistics& a, const TableStatistics& b) {
+      return TableRank(*systems_, a.table) < TableRank(*systems_, b.table);
     });
-    found = tables_.insert(place, fresh);
+    index_.clear();
+    for (std::size_t i = 0; i < tables_.size(); ++i) index_.emplace(tables_[i].table, i);
+    ordered_ = true;
   }
-  TableStatistics& table = *found;
+  return tables_;
+}
+
+void HistoryStatistics::Add(const GameRecord& record, std::optional<int> expert) {
+  const auto [found, fresh] = index_.try_emplace(record.table, tables_.size());
+  if (fresh) {
+    tables_.emplace_back();
+    tables_.back().table = record.table;
+    ordered_ = ordered_ && (tables_.size() == 1 || TableRank(*systems_, tables_[tables_.size() - 2].table) <= TableRank(*systems_, record.table));
+  }
+  TableStatistics& table = tables_[found->second];
   ++table.played;
   if (!record.Finished() || !record.total) return;
   const int total = *record.total;
@@ -74,33 +83,46 @@ void HistoryStatistics::Add(const GameRecord& record, std::optional<int> expert)
   }
 }
 
-std::string StatisticsText(const HistoryStatistics& statistics) {
-  if (statistics.Tables().empty()) return "No games in the history yet.\n";
-  std::string text;
-  auto row = [&text](const std::string& label, const std::string& value) {
-    text += "  " + label + std::string(label.size() < 21 ? 21 - label.size() : 1, ' ') + value + "\n";
-  };
+void WriteStatistics(std::ostream& out, const HistoryStatistics& statistics) {
+  if (statistics.Tables().empty()) {
+    out << "No games in the history yet.\n";
+    return;
+  }
+  bool first = true;
   for (const TableStatistics& table : statistics.Tables()) {
-    if (!text.empty()) text += "\n";
+    // One table at a time, so that many tables never make one long text.
+    std::string text;
+    auto row = [&text](const std::string& label, const std::string& value) {
+      text += "  " + label + std::string(label.size() < 21 ? 21 - label.size() : 1, ' ') + value + "\n";
+    };
+    if (!first) text += "\n";
+    first = false;
     text += TableTitle(table.table, statistics.Systems()) + " points\n";
     row("Games played:", std::to_string(table.played));
     row("Finished:", std::to_string(table.finished));
-    if (table.finished == 0) continue;
-    row("Mean:", Fixed(table.Mean(), 1));
-    row("Median:", Fixed(table.Median(), 1));
-    row("Best:", std::to_string(table.best));
-    row("Mean of the last " + std::to_string(table.last_count) + ":", Fixed(table.LastMean(), 1));
-    row("Entered:", Fixed(100 * table.EnteredShare(), 0) + "% of the finished games");
-    if (table.with_expert > 0) {
-      const double n = static_cast<double>(table.with_expert);
-      row("The expert:", Fixed(table.expert_sum / n, 1) + " on the same deals (you: " +
-                             Fixed(table.own_sum_with_expert / n, 1) + ", " + std::to_string(table.with_expert) +
-                             " of " + std::to_string(table.finished) + " games)");
-    } else {
-      row("The expert:", "not known for these deals (tmosaics --stats --expert works it out)");
+    if (table.finished > 0) {
+      row("Mean:", Fixed(table.Mean(), 1));
+      row("Median:", Fixed(table.Median(), 1));
+      row("Best:", std::to_string(table.best));
+      row("Mean of the last " + std::to_string(table.last_count) + ":", Fixed(table.LastMean(), 1));
+      row("Entered:", Fixed(100 * table.EnteredShare(), 0) + "% of the finished games");
+      if (table.with_expert > 0) {
+        const double n = static_cast<double>(table.with_expert);
+        row("The expert:", Fixed(table.expert_sum / n, 1) + " on the same deals (you: " +
+                               Fixed(table.own_sum_with_expert / n, 1) + ", " + std::to_string(table.with_expert) +
+                               " of " + std::to_string(table.finished) + " games)");
+      } else {
+        row("The expert:", "not known for these deals (tmosaics --stats --expert works it out)");
+      }
     }
+    out << text;
   }
-  return text;
+}
+
+std::string StatisticsText(const HistoryStatistics& statistics) {
+  std::ostringstream text;
+  WriteStatistics(text, statistics);
+  return text.str();
 }
 
 }  // namespace tally::records

@@ -6,7 +6,9 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cards/points_systems.hpp"
@@ -44,16 +46,21 @@ class HistoryStatistics {
   void Add(const GameRecord& record, std::optional<int> expert);
   // The systems' tables in the registry's order (American, English), then
   // any other table in the order seen.
-  const std::vector<TableStatistics>& Tables() const { return tables_; }
+  const std::vector<TableStatistics>& Tables() const;
   const PointsSystems& Systems() const { return *systems_; }
 
  private:
   const PointsSystems* systems_;
-  std::vector<TableStatistics> tables_;
+  // In the order seen until they are asked for, then in their order; each
+  // found by its name, so that many tables cost no more than many games.
+  mutable std::vector<TableStatistics> tables_;
+  mutable std::unordered_map<std::string, std::size_t> index_;
+  mutable bool ordered_ = true;
 };
 
 // The statistics as text, one block per table; "No games in the history
-// yet." when there are none.
+// yet." when there are none. Written a table at a time, or as one text.
+void WriteStatistics(std::ostream& out, const HistoryStatistics& statistics);
 std::string StatisticsText(const HistoryStatistics& statistics);
 
 }  // namespace tally::records

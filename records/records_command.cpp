@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <deque>
 #include <mutex>
 #include <vector>
 
+#include "cards/table_scoring.hpp"
 #include "history/history_reading.hpp"
 #include "history/inert_text.hpp"
 #include "history/record_line.hpp"
@@ -66,27 +66,16 @@ int RunReview(int back, bool json, const RecordsSources& sources, std::ostream& 
     err << kProgram << "no history to review: " << sources.no_history << "\n";
     return 1;
   }
-  struct Entry {
-    int line = 0;
-    std::optional<GameRecord> record;
-    std::string why;
-  };
-  std::deque<Entry> last;  // the last `back` lines
-  HistoryTally tally;
+  // Two passes, so that memory does not grow with `back` or the history:
+  // the lines are counted, then the one `back` lines from the end is read,
+  // and the lines after it only looked at for damage. A game appended
+  // between the passes is not among them.
+  int lines = 0;
   std::string error;
-  const FileStatus status = sources.history->Read(
-      [&](ByteSource& bytes) {
-        ReadHistoryLines(bytes, [&](int number, std::string_view line, bool cut) {
-          Entry entry;
-          entry.line = number;
-          entry.record = ParseRecordLine(line, entry.why);
-          if (!entry.record && cut) entry.why = "cut short";
-          last.push_back(std::move(entry));
-          if (static_cast<int>(last.size()) > back) last.pop_front();
-        });
-      },
-      error);
-  if (status == FileStatus::kMissing) {
+  FileStatus status =
+      sources.history->Read([&](ByteSource& bytes) { ReadHistoryLines(bytes, [&](int, std::string_view, bool) { ++lines; }); },
+                            error);
+  if (status == FileStatus::kMissing || (status == FileStatus::kDone && lines == 0)) {
     err << kProgram << "no games in the history yet (" << sources.history->Path() << ")\n";
     return 1;
   }
@@ -94,29 +83,52 @@ int RunReview(int back, bool json, const RecordsSources& sources, std::ostream& 
     err << kProgram << error << "\n";
     return 1;
   }
-  if (last.empty()) {
-    err << kProgram << "no games in the history yet (" << sources.history->Path() << ")\n";
+  if (lines < back) {
+    err << kProgram << "the history holds only " << Plural(lines, "game", "games") << "\n";
     return 1;
   }
-  if (static_cast<int>(last.size()) < back) {
-    err << kProgram << "the history holds only " << Plural(static_cast<long>(last.size()), "game", "games") << "\n";
+  const int wanted = lines - back + 1;  // counted from the oldest
+  int chosen_line = 0;
+  std::optional<GameRecord> chosen;
+  std::string chosen_why;
+  HistoryTally tally;
+  status = sources.history->Read(
+      [&](ByteSource& bytes) {
+        int seen = 0;
+        ReadHistoryLines(bytes, [&](int number, std::string_view line, bool cut) {
+          if (++seen < wanted || seen > lines) return;
+          std::string why;
+          std::optional<GameRecord> record = ParseRecordLine(line, why, *sources.systems);
+          if (!record && cut) why = "cut short";
+          if (seen == wanted) {
+            chosen_line = number;
+            chosen = std::move(record);
+            chosen_why = why;
+          } else if (!record && tally.damaged++ == 0) {
+            tally.first_damaged = number;
+            tally.first_damage = why;
+          }
+        });
+      },
+      error);
+  if (status != FileStatus::kDone) {
+    err << kProgram << (status == FileStatus::kMissing ? sources.history->Path() + ": gone while it was read" : error)
+        << "\n";
     return 1;
   }
-  const Entry& chosen = last.front();
-  if (!chosen.record) {
-    err << kProgram << sources.history->Path() << ": line " << chosen.line << ", the game " << back
-        << (back == 1 ? " (the last)" : " back") << ", is damaged (" << chosen.why << ")\n";
+  if (chosen_line == 0) {
+    err << kProgram << sources.history->Path() << ": changed while it was read\n";
     return 1;
   }
-  for (const Entry& entry : last)
-    if (!entry.record && &entry != &chosen && tally.damaged++ == 0) {
-      tally.first_damaged = entry.line;
-      tally.first_damage = entry.why;
-    }
+  if (!chosen) {
+    err << kProgram << sources.history->Path() << ": line " << chosen_line << ", the game " << back
+        << (back == 1 ? " (the last)" : " back") << ", is damaged (" << chosen_why << ")\n";
+    return 1;
+  }
   if (const std::string note = DamagedLinesNote(sources.history->Path(), tally); !note.empty())
     err << kProgram << note << "\n";
 
-  const GameRecord& record = *chosen.record;
+  const GameRecord& record = *chosen;
   std::string why;
   const std::optional<strategy::ValueModel> model = ValuesOf(record.table, sources, why);
   if (!model) {
@@ -198,7 +210,7 @@ int RunStatistics(bool expert, const RecordsSources& sources, std::ostream& out,
     std::string error;
     HistoryTally tally;
     const FileStatus status =
-        sources.expert_totals->Read([&](ByteSource& bytes) { tally = known.Read(bytes); }, error);
+        sources.expert_totals->Read([&](ByteSource& bytes) { tally = known.Read(bytes, *sources.systems); }, error);
     if (status != FileStatus::kDone && status != FileStatus::kMissing) err << kProgram << error << "\n";
     if (const std::string note = DamagedLinesNote(sources.expert_totals->Path(), tally); !note.empty())
       err << kProgram << note << "\n";
@@ -206,7 +218,7 @@ int RunStatistics(bool expert, const RecordsSources& sources, std::ostream& out,
 
   auto read_history = [&](const std::function<void(const GameRecord&)>& each, HistoryTally& tally) {
     std::string error;
-    const FileStatus status = sources.history->Read([&](ByteSource& bytes) { tally = ReadHistory(bytes, each); }, error);
+    const FileStatus status = sources.history->Read([&](ByteSource& bytes) { tally = ReadHistory(bytes, each, *sources.systems); }, error);
     if (status != FileStatus::kDone && status != FileStatus::kMissing) {
       err << kProgram << error << "\n";
       return false;
@@ -276,7 +288,7 @@ int RunStatistics(bool expert, const RecordsSources& sources, std::ostream& out,
       strategy::ParallelFor(static_cast<int>(workable.size()), sources.threads, [&](int index, int) {
         const Missing& deal = workable[static_cast<std::size_t>(index)];
         const strategy::Board board = ExpertPlay(deal.cards, *players[deal.table], sources.settings.play_seed);
-        const int total = strategy::TableScore(board, points[deal.table]);
+        const int total = ScoreTable(board.cells, points[deal.table]).total;  // as the game scores a table
         std::lock_guard<std::mutex> guard(lock);
         known.Put(deal.table, deal.deal, total);
         std::string error;
@@ -303,7 +315,7 @@ int RunStatistics(bool expert, const RecordsSources& sources, std::ostream& out,
     return 1;
   if (const std::string note = DamagedLinesNote(sources.history->Path(), tally); !note.empty())
     err << kProgram << note << "\n";
-  out << StatisticsText(statistics);
+  WriteStatistics(out, statistics);
   out.flush();
   return out ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "strategy/notation.hpp"
 
+#include "cards/card_label.hpp"
+
 #include "strategy/quoted_text.hpp"
 
 #include <cctype>
@@ -53,12 +55,7 @@ bool ParseCard(std::string_view text, Card& card, std::string& error) {
   return false;
 }
 
-std::string CardText(Card card) {
-  static const char* const kRanks[] = {"", "", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A"};
-  static const char kSuits[] = {'H', 'D', 'C', 'S'};
-  if (card < 1 || card > 52) return "?";
-  return std::string(kRanks[CardRank(card)]) + kSuits[CardSuit(card) - 3];
-}
+std::string CardText(Card card) { return CardLabel(card); }
 
 bool ParseTable(std::string_view text, std::array<Card, 26>& cells, std::string& error) {
   std::vector<std::string> tokens;

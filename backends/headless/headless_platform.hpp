@@ -52,8 +52,7 @@ struct LogEntry {
   bool operator==(const LogEntry&) const = default;
 };
 
-class HeadlessPlatform final : public ScreenDevice,
-                               public KeyboardDevice,
+class HeadlessPlatform final : public KeyboardDevice,
                                public MouseDevice,
                                public SpeakerDevice,
                                public ClockDevice,
@@ -73,6 +72,8 @@ class HeadlessPlatform final : public ScreenDevice,
   void SetLocalTime(LocalDate date, double seconds_since_midnight);
   // The screen the game finds at start-up: a few lines of coloured text.
   void PresetStartupFixture();
+  // A cell put on the screen by the test, as if drawn before.
+  void WriteCell(int row, int column, CellWord word) { screen_.WriteCell(row, column, word); }
   static std::vector<CellWord> StartupFixture();
 
   // --- the script ----------------------------------------------------------
@@ -115,6 +116,7 @@ class HeadlessPlatform final : public ScreenDevice,
   int PointerY() const { return mouse_.Y(); }
   std::uint16_t ScreenMask() const { return screen_.ScreenMask(); }
   std::uint16_t PointerMask() const { return screen_.PointerMask(); }
+  ScreenModel& Screen() { return screen_; }
   const ScreenModel& Screen() const { return screen_; }
 
   // --- files in memory -----------------------------------------------------
@@ -136,11 +138,6 @@ class HeadlessPlatform final : public ScreenDevice,
   // game's save that got in just before this one.
   std::function<void()> before_update;
 
-  // ScreenDevice
-  CellWord ReadCell(int row, int column) const override { return screen_.ReadCell(row, column); }
-  void WriteCell(int row, int column, CellWord word) override { screen_.WriteCell(row, column, word); }
-  void MoveCursor(int row, int column) override { screen_.MoveCursor(row, column); }
-  void SetCursorVisible(bool visible) override { screen_.SetCursorVisible(visible); }
   // KeyboardDevice
   bool KeyWaiting() override { return !keys_.empty(); }
   std::uint8_t TakeKey() override;

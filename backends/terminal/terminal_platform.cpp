@@ -83,7 +83,7 @@ TerminalPlatform::TerminalPlatform(std::string command_tail) : command_tail_(std
 
 TerminalPlatform::~TerminalPlatform() { Restore(); }
 
-Platform TerminalPlatform::Devices(FileDevice* files) { return PlatformOf(*this, files); }
+Platform TerminalPlatform::Devices(FileDevice* files) { return PlatformOf(*this, screen_, files); }
 
 // --- taking the terminal and giving it back ---------------------------------
 

@@ -31,13 +31,14 @@
 
 namespace tally {
 
-class TerminalPlatform final : public ScreenDevice,
-                               public KeyboardDevice,
+class TerminalPlatform final : public KeyboardDevice,
                                public MouseDevice,
                                public SpeakerDevice,
                                public ClockDevice,
                                public MachineDevice {
  public:
+  static constexpr int kRows = ScreenModel::kRows;
+  static constexpr int kColumns = ScreenModel::kColumns;
   // The cells at start-up: nothing the game ever writes, so that the cells
   // hold the start-up screen exactly when the game has put it back.
   static constexpr CellWord kStartupCell = 0x0700;
@@ -57,12 +58,9 @@ class TerminalPlatform final : public ScreenDevice,
   // once and from any state.
   void Restore();
   Platform Devices(FileDevice* files);
+  // The screen the game writes to, drawn at every wait.
+  ScreenModel& Screen() { return screen_; }
 
-  // ScreenDevice
-  CellWord ReadCell(int row, int column) const override { return screen_.ReadCell(row, column); }
-  void WriteCell(int row, int column, CellWord word) override { screen_.WriteCell(row, column, word); }
-  void MoveCursor(int row, int column) override { screen_.MoveCursor(row, column); }
-  void SetCursorVisible(bool visible) override { screen_.SetCursorVisible(visible); }
   // KeyboardDevice
   bool KeyWaiting() override;
   std::uint8_t TakeKey() override;

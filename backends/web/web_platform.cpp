@@ -119,7 +119,7 @@ WebPlatform::WebPlatform(std::string command_tail) : command_tail_(std::move(com
   PageAskAboutKeys(asked_key_.data(), static_cast<int>(asked_key_.size()));
 }
 
-Platform WebPlatform::Devices(FileDevice* files) { return PlatformOf(*this, files); }
+Platform WebPlatform::Devices(FileDevice* files) { return PlatformOf(*this, screen_, files); }
 
 void WebPlatform::Finish(int status, const std::string& failure) {
   Flush();

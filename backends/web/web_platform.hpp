@@ -24,8 +24,7 @@
 
 namespace tally {
 
-class WebPlatform final : public ScreenDevice,
-                          public KeyboardDevice,
+class WebPlatform final : public KeyboardDevice,
                           public MouseDevice,
                           public SpeakerDevice,
                           public ClockDevice,
@@ -43,14 +42,11 @@ class WebPlatform final : public ScreenDevice,
   // the game is then played by keys alone.
   void RefuseMouse() { mouse_refused_ = true; }
   Platform Devices(FileDevice* files);
+  // The screen the game writes to, drawn at every wait.
+  ScreenModel& Screen() { return screen_; }
   // The game is over: the last picture and the way it ended on the page.
   void Finish(int status, const std::string& failure);
 
-  // ScreenDevice
-  CellWord ReadCell(int row, int column) const override { return screen_.ReadCell(row, column); }
-  void WriteCell(int row, int column, CellWord word) override { screen_.WriteCell(row, column, word); }
-  void MoveCursor(int row, int column) override { screen_.MoveCursor(row, column); }
-  void SetCursorVisible(bool visible) override { screen_.SetCursorVisible(visible); }
   // KeyboardDevice
   bool KeyWaiting() override;
   std::uint8_t TakeKey() override;

@@ -43,7 +43,7 @@ class HistoryFileTest : public ::testing::Test {
     record.deal = static_cast<DealNumber>(n);
     record.cards = CardsOfDeal(record.deal);
     for (int p = 1; p <= 25; ++p) record.positions.push_back(p);
-    record.total = n % 200;
+    record.total = ScoreOfRecord(record);
     return record;
   }
 

@@ -17,7 +17,7 @@ GameRecord FinishedGame() {
   record.deal = 52502;
   record.cards = CardsOfDeal(52502);
   for (int p = 1; p <= 25; ++p) record.positions.push_back(26 - p);
-  record.total = 87;
+  record.total = ScoreOfRecord(record);
   record.entered = true;
   record.expert = 112;
   return record;
@@ -52,9 +52,30 @@ TEST(RecordLine, IsOneLineThatReadsBackAsTheSameRecord) {
 
 TEST(RecordLine, WritesTheFieldsInTheirOrderWithNullForWhatIsNotKnown) {
   EXPECT_EQ(RecordLine(AbandonedGame()),
-            "{\"v\":1,\"time\":\"2027-01-02T17:33:06Z\",\"table\":\"english\",\"deal\":20270102,\"daily\":true,"
-            "\"chosen\":true,\"cards\":[44,18,34,32,23,21,33,22,28,43,16,5,2,20,14,42,13,45,46,51,7,24,27,15,36],"
-            "\"positions\":[13,1,25],\"total\":null,\"hints\":true,\"entered\":false,\"expert\":null}\n");
+            "{\"v\":2,\"time\":\"2027-01-02T17:33:06Z\",\"table\":\"english\",\"deal\":20270102,\"daily\":true,"
+            "\"chosen\":true,\"cards\":[\"6S\",\"6D\",\"9C\",\"7C\",\"JD\",\"9D\",\"8C\",\"10D\",\"3C\",\"5S\","
+            "\"4D\",\"6H\",\"3H\",\"8D\",\"2D\",\"4S\",\"AH\",\"7S\",\"8S\",\"KS\",\"8H\",\"QD\",\"2C\",\"3D\","
+            "\"JC\"],\"positions\":[13,1,25],\"total\":null,\"hints\":true,\"entered\":false,\"expert\":null}\n");
+}
+
+// The first format gave the cards as their numbers 1..52: its lines are
+// still read, as the records of format 1 they are, and written back so.
+TEST(RecordLine, ALineOfTheFirstFormatIsStillRead) {
+  const std::string old_line =
+      "{\"v\":1,\"time\":\"2027-01-02T17:33:06Z\",\"table\":\"english\",\"deal\":20270102,\"daily\":true,"
+      "\"chosen\":true,\"cards\":[44,18,34,32,23,21,33,22,28,43,16,5,2,20,14,42,13,45,46,51,7,24,27,15,36],"
+      "\"positions\":[13,1,25],\"total\":null,\"hints\":true,\"entered\":false,\"expert\":null}\n";
+  std::string why;
+  const std::optional<GameRecord> record = ParseRecordLine(old_line, why);
+  ASSERT_TRUE(record.has_value()) << why;
+  GameRecord expected = AbandonedGame();
+  expected.version = 1;
+  EXPECT_EQ(*record, expected);
+  EXPECT_EQ(RecordLine(*record), old_line);
+  // The same record in the game's format now reads as the same game.
+  GameRecord now = *record;
+  now.version = kRecordVersion;
+  EXPECT_EQ(ParseRecordLine(RecordLine(now), why), std::optional<GameRecord>(now)) << why;
 }
 
 // However a power cut or a killed write ends a line, what is left is no record.
@@ -68,6 +89,7 @@ TEST(RecordLine, EveryLineCutShortIsRefused) {
 
 TEST(RecordLine, DamagedLinesAreRefusedWithTheReason) {
   const std::string good = RecordLine(FinishedGame());
+  const std::string total = "\"total\":" + std::to_string(*FinishedGame().total);
   auto with = [&](const std::string& from, const std::string& to) {
     std::string line = good;
     const std::size_t at = line.find(from);
@@ -81,17 +103,21 @@ TEST(RecordLine, DamagedLinesAreRefusedWithTheReason) {
   const Case cases[] = {
       {"hello", "not a JSON object"},
       {"[1,2,3]", "not a JSON object"},
-      {with("\"v\":1", "\"v\":2"), "a record of format 2, not 1"},
-      {with("\"v\":1", "\"v\":\"1\""), "\"v\" is missing or no whole number"},
+      {with("\"v\":2", "\"v\":3"), "a record of format 3, not 1 or 2"},
+      {with("\"v\":2", "\"v\":\"2\""), "\"v\" is missing or no whole number"},
       {with("\"deal\":52502", "\"deal\":-4"), "\"deal\" is missing or no deal number"},
       {with("\"deal\":52502", "\"deal\":\"52502\""), "\"deal\" is missing or no deal number"},
-      {with("[13,11,", "[13,13,"), "\"cards\" is not a list of 25 different cards 1..52"},
-      {with("[13,11,", "[53,11,"), "\"cards\" is not a list of 25 different cards 1..52"},
-      {with("[13,11,", "[11,"), "\"cards\" is not a list of 25 cards"},
+      {with("[\"AH\",\"QH\",", "[\"AH\",\"AH\","), "\"cards\" is not a list of 25 different cards (\"10H\", \"QS\")"},
+      {with("[\"AH\",\"QH\",", "[\"1H\",\"QH\","), "\"cards\" is not a list of 25 different cards (\"10H\", \"QS\")"},
+      {with("[\"AH\",\"QH\",", "[\"ah\",\"QH\","), "\"cards\" is not a list of 25 different cards (\"10H\", \"QS\")"},
+      {with("[\"AH\",\"QH\",", "[\"AH \",\"QH\","), "\"cards\" is not a list of 25 different cards (\"10H\", \"QS\")"},
+      {with("[\"AH\",\"QH\",", "[13,\"QH\","), "\"cards\" is not a list of 25 different cards (\"10H\", \"QS\")"},
+      {with("[\"AH\",\"QH\",", "[\"QH\","), "\"cards\" is not a list of 25 cards"},
+      {with("\"v\":2", "\"v\":1"), "\"cards\" is not a list of 25 different cards 1..52"},  // labels in a line of format 1
       {with("[25,24,", "[25,25,"), "\"positions\" is not a list of different positions 1..25"},
       {with("[25,24,", "[26,24,"), "\"positions\" is not a list of different positions 1..25"},
-      {with("\"total\":87", "\"total\":null"), "a finished game without its total"},
-      {with("\"total\":87", "\"total\":8.5"), "\"total\" is missing or no whole number"},
+      {with(total, "\"total\":null"), "a finished game without its total"},
+      {with(total, "\"total\":8.5"), "\"total\" is missing or no whole number"},
       {with("\"hints\":false", "\"hints\":0"), "\"hints\" is missing or not true or false"},
       {with("\"table\":\"american\"", "\"table\":\"\""), "\"table\" is missing or no text"},
   };
@@ -201,6 +227,62 @@ TEST(HistoryPlace, TheStateDirectoryOrTheHomeOrNone) {
     EXPECT_EQ(place.off, c.off) << c.directory;
     EXPECT_EQ(place.directory, c.directory);
     EXPECT_EQ(place.why_none.empty(), c.off || !c.directory.empty());
+  }
+}
+
+// A record is believed only as far as its cards score: a total that is not
+// the score of its cards on its positions, a points table the game does not
+// know, a total on an abandoned game or an expert's total no table could
+// score makes the line a damaged one, whatever else it holds.
+TEST(RecordLine, ARecordIsBelievedOnlyAsFarAsItsCardsScore) {
+  const GameRecord finished = FinishedGame();
+  ASSERT_TRUE(finished.total.has_value());
+  const int scored = *finished.total;
+  const std::string good = RecordLine(finished);
+  auto with = [&](const std::string& from, const std::string& to) {
+    std::string line = good;
+    const std::size_t at = line.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return line.replace(at, from.size(), to);
+  };
+  const std::string total = "\"total\":" + std::to_string(scored);
+  struct Case {
+    std::string line;
+    std::string why;
+  };
+  const Case cases[] = {
+      {with(total, "\"total\":999999"),
+       "the total 999999 is not what its cards score (" + std::to_string(scored) + ")"},
+      {with(total, "\"total\":" + std::to_string(scored + 1)),
+       "the total " + std::to_string(scored + 1) + " is not what its cards score (" + std::to_string(scored) + ")"},
+      {with("\"table\":\"american\"", "\"table\":\"english\""),  // the same cards score otherwise in English
+       "the total " + std::to_string(scored) + " is not what its cards score (" +
+           std::to_string(*ScoreOfRecord([&] {
+             GameRecord english = finished;
+             english.table = "english";
+             return english;
+           }())) +
+           ")"},
+      {with("\"table\":\"american\"", "\"table\":\"klondike\\u001b[2J\""),
+       "the points table \"klondike\\x1b[2J\" is not one the game knows"},
+      {with("\"expert\":112", "\"expert\":-124901"), "the expert's total -124901 is more or less than a table scores"},
+      {with("\"expert\":112", "\"expert\":1001"), "the expert's total 1001 is more or less than a table scores"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_FALSE(ParseRecordLine(c.line, why).has_value()) << c.line;
+    EXPECT_EQ(why, c.why) << c.line;
+  }
+  GameRecord abandoned = AbandonedGame();
+  abandoned.total = 40;
+  std::string why;
+  EXPECT_FALSE(ParseRecordLine(RecordLine(abandoned), why).has_value());
+  EXPECT_EQ(why, "an abandoned game with a total");
+  // The highest and lowest totals a table can score are believed.
+  GameRecord edge = finished;
+  for (const int expert : {0, 1000}) {
+    edge.expert = expert;
+    EXPECT_EQ(ParseRecordLine(RecordLine(edge), why), std::optional<GameRecord>(edge)) << why;
   }
 }
 

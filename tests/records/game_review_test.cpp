@@ -263,12 +263,34 @@ TEST(ReviewCommand, ARecordsTextsReachNoTerminalRaw) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_FALSE(ActsOnATerminal(run.out)) << run.out;
     EXPECT_FALSE(ActsOnATerminal(run.err)) << run.err;
-    if (!json) EXPECT_NE(run.out.find("The game of \\x1b[2J\\x1b]0;owned\\x07\\u009b2J, American"), std::string::npos) << run.out;
+    if (!json) {
+      EXPECT_NE(run.out.find("The game of \\x1b[2J\\x1b]0;owned\\x07\\u009b2J, American"), std::string::npos)
+          << run.out;
+    }
   }
   const ReviewRun refused = Review(history, 1, false, false);
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("cannot review the game of \\x1b[2J"), std::string::npos) << refused.err;
   EXPECT_FALSE(ActsOnATerminal(refused.err)) << refused.err;
+}
+
+// The last game's line copied with its total made 999999: the review never
+// shows it, and says which line is damaged and why.
+TEST(ReviewCommand, AForgedTotalIsNeverReviewed) {
+  const GameRecord last = RecordOf(7, InOrder(25));
+  std::string forged = RecordLine(last);
+  const std::string from = "\"total\":" + std::to_string(*last.total);
+  forged.replace(forged.find(from), from.size(), "\"total\":999999");
+  const ReviewRun run = Review(RecordLine(last) + forged, 1, false);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "tmosaics: history.jsonl: line 2, the game 1 (the last), is damaged (the total 999999 is not "
+                     "what its cards score (" + std::to_string(*last.total) + "))\n");
+  const ReviewRun before = Review(RecordLine(last) + forged, 2, false);
+  EXPECT_EQ(before.status, 0) << before.err;
+  EXPECT_NE(before.out.find("Your total: " + std::to_string(*last.total) + "\n"), std::string::npos) << before.out;
+  EXPECT_EQ(before.err, "tmosaics: history.jsonl: 1 damaged line skipped (line 2: the total 999999 is not what its "
+                        "cards score (" + std::to_string(*last.total) + "))\n");
 }
 
 }  // namespace

@@ -114,8 +114,13 @@ TEST_F(ThirdPointsSystem, AWholeGameUnderItsOwnKeyPointsFileAndId) {
 
   std::vector<GameRecord> records;
   std::string error;
-  store.Read([&](ByteSource& bytes) { ReadHistory(bytes, [&](const GameRecord& record) { records.push_back(record); }); },
-             error);
+  // Read with the registry that knows the system: the built-in one would
+  // find its table unknown and the line damaged.
+  store.Read(
+      [&](ByteSource& bytes) {
+        ReadHistory(bytes, [&](const GameRecord& record) { records.push_back(record); }, Registry());
+      },
+      error);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].table, "tally");
   EXPECT_EQ(records[0].total, total);

@@ -77,19 +77,20 @@
 
   // The key as the browser reports it goes to the game, which decides what
   // it means (the game's table of key meanings). A key the game does not
-  // take (Ctrl-C, Shift, a media key) stays the browser's; before the game
-  // has started, every key waits for it and stays the browser's too.
+  // take (Ctrl-C, Shift, a media key) stays the browser's. Before the game
+  // runs it cannot be asked: the keys wait for it, and only those with Ctrl,
+  // Alt or Meta held stay the browser's meanwhile.
+  const SHIFT = 1;
   function modifiersOf(e) {
-    return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
+    return (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
   }
 
   function onKey(e) {
     if (e.target instanceof HTMLInputElement || e.target instanceof HTMLButtonElement) return;
     const modifiers = modifiersOf(e);
-    if (page.takesKey) {
-      if (!page.takesKey(e.key, modifiers)) return;
-      e.preventDefault();
-    }
+    const taken = page.takesKey ? page.takesKey(e.key, modifiers) : (modifiers & ~SHIFT) === 0;
+    if (!taken) return;
+    e.preventDefault();
     startAudio();
     queue([1, e.key, modifiers]);
   }
