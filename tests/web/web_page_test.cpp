@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +33,10 @@
 #include "flow/start_up.hpp"
 #include "flow_screens.hpp"
 #include "page_session.hpp"
+#include "deals/deal_number.hpp"
+#include "history/record_line.hpp"
 #include "scores/score_file.hpp"
+#include "strategy/notation.hpp"
 
 namespace tally::testing {
 namespace {
@@ -602,6 +606,81 @@ TEST_F(WebPage, PhoneByTapsWithTheNameTypedAsText) {
   const auto controls = Page().Box("#controls");
   EXPECT_GT(turned[3], 390 - 2 * 40) << "the screen fills the height";
   EXPECT_LE(controls[1] + controls[3], 390 + 1) << "the controls stay in sight";
+}
+
+// The history of a game played on the page: one line in the terminal's
+// record format, read back as the terminal reads its history.
+std::vector<GameRecord> PageHistory(PageSession& page) {
+  std::vector<GameRecord> records;
+  std::string bytes;
+  if (!page.StoredFile("history.jsonl", bytes)) return records;
+  std::istringstream lines(bytes);
+  for (std::string line; std::getline(lines, line);) {
+    std::string why;
+    if (auto record = ParseRecordLine(line, why)) records.push_back(*record);
+    else ADD_FAILURE() << why << ": " << line;
+  }
+  return records;
+}
+
+// ?deal=N deals exactly the terminal's cards of deal N (12345 starts 3H 8S
+// 10C), ?deal=daily the deal of the day by the page's clock; a chosen deal
+// is not entered, and every game goes into the page's history as the
+// terminal records it.
+TEST_F(WebPage, ChosenDealsAreTheTerminalsAndEveryGameIsRecorded) {
+  const DealtCards cards = CardsOfDeal(12345);
+  using strategy::CardText;
+  ASSERT_EQ(CardText(cards[0]) + " " + CardText(cards[1]) + " " + CardText(cards[2]), "3H 8S 10C");
+  Page().Open(false, "?deal=12345");
+  GameSoFar game;
+  game.dealt = DealOfSeed(12345);
+  Page().Press("a");
+  for (int turn = 0; turn < 3; ++turn) {
+    EXPECT_TRUE(SameAsModel(Page().Screen(), PlayScreenModel(kColourValues, game))) << "turn " << turn;
+    Page().Type(std::to_string(PositionOfTurn(turn)));
+    Page().Press("Enter");
+    game.placed.push_back(PositionOfTurn(turn));
+  }
+  for (int turn = 3; turn < 25; ++turn) {
+    Page().Type(std::to_string(PositionOfTurn(turn)));
+    Page().Press("Enter");
+  }
+  // The refusal has had its pause: the list is a key away, and then the record.
+  EXPECT_NE(RowText(Page().Screen(), 25).find(kSeeTheScores), std::string::npos) << PageText(Page().Screen());
+  Page().Press("Enter");
+  const std::vector<GameRecord> records = PageHistory(Page());
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].deal, 12345u);
+  EXPECT_TRUE(records[0].chosen);
+  EXPECT_FALSE(records[0].daily);
+  EXPECT_EQ(records[0].cards, cards);
+  ASSERT_EQ(records[0].positions.size(), 25u);
+  for (int turn = 0; turn < 25; ++turn) EXPECT_EQ(records[0].positions[static_cast<std::size_t>(turn)], PositionOfTurn(turn));
+  EXPECT_TRUE(records[0].total.has_value());
+  EXPECT_FALSE(records[0].entered);
+
+  // The deal of the day: the page's clock stands at 21 December 1989.
+  std::tm local{};
+  local.tm_year = 89;
+  local.tm_mon = 11;
+  local.tm_mday = 21;
+  local.tm_hour = 10;
+  local.tm_isdst = -1;
+  const UtcDate today = UtcDateOf(static_cast<std::int64_t>(std::mktime(&local)));
+  const DealNumber daily = DailyDealNumber(today.year, today.month, today.day);
+  Page().Open(false, "?deal=daily");
+  GameSoFar day;
+  day.system = "E";
+  day.dealt = DealOfSeed(daily);
+  Page().Press("e");
+  EXPECT_TRUE(SameAsModel(Page().Screen(), PlayScreenModel(kColourValues, day))) << daily;
+  Page().Press("q");
+  const std::vector<GameRecord> abandoned = PageHistory(Page());
+  ASSERT_EQ(abandoned.size(), 1u);
+  EXPECT_EQ(abandoned[0].deal, daily);
+  EXPECT_TRUE(abandoned[0].daily);
+  EXPECT_EQ(abandoned[0].table, "english");
+  EXPECT_TRUE(abandoned[0].positions.empty());
 }
 
 // Two tabs of the page whose games end at the same moment save at once:
