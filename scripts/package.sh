@@ -30,7 +30,7 @@ rm -rf "$out"
 mkdir -p "$source"
 if git -C "$top" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   (cd "$top" && git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+    while IFS= read -r -d '' file; do if [ -e "$file" ]; then printf '%s\0' "$file"; fi; done |
     tar --null -T - -cf -) | tar -xf - -C "$source"
   commit="$(git -C "$top" describe --always --dirty)"
   epoch="$(git -C "$top" log -1 --format=%ct)"
