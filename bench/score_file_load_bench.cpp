@@ -62,7 +62,7 @@ void LoadASavedFile(benchmark::State& state) {
   for (int k = 0; k < 10; ++k)
     ten += "\"Player " + std::to_string(k) + "\",\"12-21-1989\"," + std::to_string(90 - k) + "\r\n";
   ScoreDirectory directory(0, ten);
-  for (auto _ : state) benchmark::DoNotOptimize(tally::LoadHighScores(directory.Console(), "tmosaics.sca"));
+  for (auto _ : state) benchmark::DoNotOptimize(tally::LoadHighScores(*directory.Console().Devices().files, "tmosaics.sca"));
 }
 BENCHMARK(LoadASavedFile);
 
@@ -71,7 +71,7 @@ void LoadA300MegabyteFile(benchmark::State& state) {
   const double before = PeakRssMegabytes();
   for (auto _ : state) {
     try {
-      tally::LoadHighScores(directory.Console(), "tmosaics.sca");
+      tally::LoadHighScores(*directory.Console().Devices().files, "tmosaics.sca");
       state.SkipWithError("the zero bytes were taken for a table");
     } catch (const tally::FatalError&) {
     }

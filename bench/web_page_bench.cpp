@@ -133,7 +133,7 @@ void BM_PageBytes(benchmark::State& state) {
   std::uintmax_t bytes = 0;
   for (auto _ : state) {
     bytes = 0;
-    for (const char* name : {"index.html", "tally_page.css", "tally_page.js", "tmosaics.js", "tmosaics.wasm", "tmosaics.worker.js"})
+    for (const char* name : {"index.html", "tally_page.css", "tally_page.js", "tmosaics.js", "tmosaics.wasm"})
       bytes += std::filesystem::file_size(std::filesystem::path(TALLY_WEB_PAGE_DIR) / name);
   }
   state.counters["bytes"] = static_cast<double>(bytes);

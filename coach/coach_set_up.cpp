@@ -31,6 +31,21 @@ std::string Listed(const std::vector<std::string>& names) {
 
 }  // namespace
 
+CoachNotes NotesOfValues(const std::vector<std::string>& missing, bool any_coached, const std::string& reasons) {
+  CoachNotes said;
+  if (missing.empty()) {
+    said.note = "The coach is at your side: press H during play for a hint.";
+  } else if (any_coached) {
+    const std::string names = Listed(missing);
+    said.note = "The coach has no stored values for " + names + " play: " + names + " games go uncoached.";
+    said.message = "--coach: " + reasons + names + " games are played without the coach.";
+  } else {
+    said.note = "The coach has no stored values: the game runs without it.";
+    said.message = "--coach: " + reasons + "The game runs without the coach.";
+  }
+  return said;
+}
+
 CoachSetUp SetUpCoach(const ExpertCoachSettings& settings, const ValuesLoader& load, const PointsSystems& systems) {
   CoachSetUp set_up;
   std::vector<strategy::ValueModel> models;
@@ -45,16 +60,9 @@ CoachSetUp SetUpCoach(const ExpertCoachSettings& settings, const ValuesLoader& l
     missing.push_back(system.name);
     if (!why.empty() && reasons.find(why) == std::string::npos) reasons += why + " ";
   }
-  if (missing.empty()) {
-    set_up.note = "The coach is at your side: press H during play for a hint.";
-  } else if (!models.empty()) {
-    const std::string names = Listed(missing);
-    set_up.note = "The coach has no stored values for " + names + " play: " + names + " games go uncoached.";
-    set_up.message = "--coach: " + reasons + names + " games are played without the coach.";
-  } else {
-    set_up.note = "The coach has no stored values: the game runs without it.";
-    set_up.message = "--coach: " + reasons + "The game runs without the coach.";
-  }
+  CoachNotes said = NotesOfValues(missing, !models.empty(), reasons);
+  set_up.note = std::move(said.note);
+  set_up.message = std::move(said.message);
   if (!models.empty()) set_up.coach = std::make_unique<ExpertCoach>(std::move(models), settings);
   return set_up;
 }

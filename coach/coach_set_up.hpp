@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cards/points_systems.hpp"
 #include "coach/expert_coach.hpp"
@@ -28,6 +29,15 @@ using ValuesLoader = std::function<std::optional<strategy::ValueModel>(const str
 // in the disk's environment, the files american.tmv and english.tmv of the
 // directory it names instead. Never learns.
 ValuesLoader CoachValues(strategy::ValuesDisk disk);
+
+// What the title screen and the error output say of the stored values:
+// the names of the systems without them, whether any system has them, and
+// the reasons of the missing ones, each followed by a blank.
+struct CoachNotes {
+  std::string note;
+  std::string message;
+};
+CoachNotes NotesOfValues(const std::vector<std::string>& missing, bool any_coached, const std::string& reasons);
 
 // The coach of every system of `systems` whose points have values.
 CoachSetUp SetUpCoach(const ExpertCoachSettings& settings, const ValuesLoader& load,

@@ -29,19 +29,33 @@ strategy::Board BoardOf(const TableArray& table, Card card) {
 
 }  // namespace
 
+CoachExpert MakeCoachExpert(strategy::ValueModel model, const ExpertCoachSettings& settings) {
+  CoachExpert expert;
+  expert.points = model.Points();
+  strategy::ExpertSettings hints;
+  hints.budget_ms = settings.hint_budget_ms / 4;  // Advise weighs every cell with four times the work
+  strategy::ExpertSettings play;
+  play.budget_ms = settings.play_budget_ms;
+  expert.hints = strategy::MakeExpertStrategy(model, hints);
+  expert.play = strategy::MakeExpertStrategy(std::move(model), play);
+  return expert;
+}
+
+CoachHint HintOf(const strategy::Strategy& hints, const TableArray& table, Card card) {
+  strategy::FastRandom random(HintSeed(table, card));
+  const strategy::Board board = BoardOf(table, card);
+  const auto estimates = hints.Advise(board, card, random);
+  CoachHint hint;
+  hint.position = estimates.front().position;
+  hint.expected_total = static_cast<int>(std::lround(estimates.front().expected));
+  hint.tied = TiedBest(estimates);
+  hint.why = HintReason(board, card, hint.tied);
+  return hint;
+}
+
 ExpertCoach::ExpertCoach(std::vector<strategy::ValueModel> models, const ExpertCoachSettings& settings)
     : settings_(settings) {
-  for (strategy::ValueModel& model : models) {
-    Expert expert;
-    expert.points = model.Points();
-    strategy::ExpertSettings hints;
-    hints.budget_ms = settings_.hint_budget_ms / 4;  // Advise weighs every cell with four times the work
-    strategy::ExpertSettings play;
-    play.budget_ms = settings_.play_budget_ms;
-    expert.hints = strategy::MakeExpertStrategy(model, hints);
-    expert.play = strategy::MakeExpertStrategy(std::move(model), play);
-    experts_.push_back(std::move(expert));
-  }
+  for (strategy::ValueModel& model : models) experts_.push_back(MakeCoachExpert(std::move(model), settings_));
   worker_ = std::thread([this] { Work(); });
 }
 
@@ -127,14 +141,7 @@ void ExpertCoach::Work() {
       const TableArray table = hint_table_;
       const Card card = hint_card_;
       guard.unlock();
-      strategy::FastRandom random(HintSeed(table, card));
-      const strategy::Board board = BoardOf(table, card);
-      const auto estimates = expert->hints->Advise(board, card, random);
-      CoachHint hint;
-      hint.position = estimates.front().position;
-      hint.expected_total = static_cast<int>(std::lround(estimates.front().expected));
-      hint.tied = TiedBest(estimates);
-      hint.why = HintReason(board, card, hint.tied);
+      const CoachHint hint = HintOf(*expert->hints, table, card);
       guard.lock();
       if (game == game_ && turn == turn_) hint_ = hint;
     } else {

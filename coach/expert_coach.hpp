@@ -35,6 +35,19 @@ struct ExpertCoachSettings {
 // so the same question always has the same answer.
 std::uint64_t HintSeed(const TableArray& table, Card card);
 
+// The expert of one points table: its strategy for hints and the one it
+// plays the player's cards with.
+struct CoachExpert {
+  strategy::PointsTable points{};
+  std::unique_ptr<strategy::Strategy> hints;
+  std::unique_ptr<strategy::Strategy> play;
+};
+CoachExpert MakeCoachExpert(strategy::ValueModel model, const ExpertCoachSettings& settings);
+
+// The hint for `card` on `table`, from the hint's strategy: the same
+// question always has the same answer, wherever it is worked out.
+CoachHint HintOf(const strategy::Strategy& hints, const TableArray& table, Card card);
+
 class ExpertCoach final : public Coach {
  public:
   // Values for the points tables it coaches, each model for the points it
@@ -58,11 +71,7 @@ class ExpertCoach final : public Coach {
   void WaitUntilIdle();
 
  private:
-  struct Expert {
-    strategy::PointsTable points{};
-    std::unique_ptr<strategy::Strategy> hints;
-    std::unique_ptr<strategy::Strategy> play;
-  };
+  using Expert = CoachExpert;
   const Expert* ExpertOf(const PointsSystem& system) const;
   void Work();
 

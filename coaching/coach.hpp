@@ -57,10 +57,10 @@ class Coaching {
   explicit Coaching(Coach* coach = nullptr, std::string note = {}) : coach_(coach), note_(std::move(note)) {}
 
   // The title screen's row 14: the note.
-  void ShowNote(Console& console, const ColourSchemeRecord& colours) const;
+  void ShowNote(TextScreen& console, const ColourSchemeRecord& colours) const;
   // A game begins under its points table: the hint label on the Table's
   // frame when the coach coaches it.
-  void NewGame(Console& console, const ColourSchemeRecord& colours, const PointsSystem& system);
+  void NewGame(TextScreen& console, const ColourSchemeRecord& colours, const PointsSystem& system);
   // True while the game of the moment is coached.
   bool Active() const { return coaching_; }
   // The turn begins: the coach sees the table and the top card.
@@ -72,19 +72,19 @@ class Coaching {
   // cursor and the colour pair stay as they were.
   void ShowHint(Console& console, const ColourSchemeRecord& colours, const Game& game);
   // After a card has been placed: the mark and the hint line go.
-  void ClearHint(Console& console, const ColourSchemeRecord& colours, const Game& game);
+  void ClearHint(TextScreen& console, const ColourSchemeRecord& colours, const Game& game);
   // Whether a hint was shown in this game.
   bool HintsUsed() const { return coaching_ && hints_used_; }
   // On the scored screen: the expert's total on row 24 and the player's
   // difference to it.
   void ShowExpertResult(Console& console, const ColourSchemeRecord& colours, int total);
   // Row 24 blank again when something else needs it (the drive warning).
-  void ClearCoachRow(Console& console, const ColourSchemeRecord& colours);
+  void ClearCoachRow(TextScreen& console, const ColourSchemeRecord& colours);
   // The expert's total that ShowExpertResult showed for this game, if it did.
   std::optional<int> ExpertTotalShown() const { return coaching_ ? expert_total_ : std::nullopt; }
 
  private:
-  int ShowOnCoachRow(Console& console, const ColourSchemeRecord& colours, std::string text);
+  int ShowOnCoachRow(TextScreen& console, const ColourSchemeRecord& colours, std::string text);
 
   Coach* coach_ = nullptr;
   std::string note_;

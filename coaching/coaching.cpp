@@ -21,7 +21,7 @@ constexpr double kWaitStep = 0.01;  // seconds between two looks at a coach stil
 // Keeps the cursor where it was across the coach's own writing.
 class CursorKept {
  public:
-  explicit CursorKept(Console& console)
+  explicit CursorKept(TextScreen& console)
       : console_(console), row_(console.CursorRow()), column_(console.CursorColumn()),
         visible_(console.CursorVisible()) {}
   ~CursorKept() { console_.PlaceCursor(row_, column_, visible_ ? 1 : 0); }
@@ -29,12 +29,12 @@ class CursorKept {
   CursorKept& operator=(const CursorKept&) = delete;
 
  private:
-  Console& console_;
+  TextScreen& console_;
   int row_, column_;
   bool visible_;
 };
 
-void DrawCellFrame(Console& console, int position, int attribute) {
+void DrawCellFrame(TextScreen& console, int position, int attribute) {
   int column = 0, row = 0;
   PositionCell(position, column, row);
   DrawFrame(console, row, column, row + 3, column + 4, 1, attribute);
@@ -45,7 +45,7 @@ bool EmptyCell(const Game& game, int position) { return game.table[position] == 
 }  // namespace
 
 // A text centred on row 24 over a blank row; gives its first column.
-int Coaching::ShowOnCoachRow(Console& console, const ColourSchemeRecord& colours, std::string text) {
+int Coaching::ShowOnCoachRow(TextScreen& console, const ColourSchemeRecord& colours, std::string text) {
   if (text.size() > kLongestLine) text.resize(kLongestLine);
   ShowAt(console, kCoachRow, 1, std::string(80, ' '), colours.NormalAttribute);
   const int first = CentringColumn(text.size());
@@ -54,13 +54,13 @@ int Coaching::ShowOnCoachRow(Console& console, const ColourSchemeRecord& colours
   return first;
 }
 
-void Coaching::ShowNote(Console& console, const ColourSchemeRecord& colours) const {
+void Coaching::ShowNote(TextScreen& console, const ColourSchemeRecord& colours) const {
   if (note_.empty()) return;
   ShowCentred(console, kNoteRow, note_.size() > kLongestLine ? note_.substr(0, kLongestLine) : note_,
               colours.HighlightAttribute);
 }
 
-void Coaching::NewGame(Console& console, const ColourSchemeRecord& colours, const PointsSystem& system) {
+void Coaching::NewGame(TextScreen& console, const ColourSchemeRecord& colours, const PointsSystem& system) {
   coaching_ = coach_ != nullptr && coach_->Coaches(system);
   hints_used_ = false;
   marked_.clear();
@@ -117,7 +117,7 @@ void Coaching::ShowHint(Console& console, const ColourSchemeRecord& colours, con
   hint_last_ = hint_first_ + static_cast<int>(text.size()) - 1;
 }
 
-void Coaching::ClearHint(Console& console, const ColourSchemeRecord& colours, const Game& game) {
+void Coaching::ClearHint(TextScreen& console, const ColourSchemeRecord& colours, const Game& game) {
   if (!coaching_) return;
   CursorKept kept(console);
   // A card on the marked cell has drawn its own frame over the mark.
@@ -150,7 +150,7 @@ void Coaching::ShowExpertResult(Console& console, const ColourSchemeRecord& colo
   ShowOnCoachRow(console, colours, text);
 }
 
-void Coaching::ClearCoachRow(Console& console, const ColourSchemeRecord& colours) {
+void Coaching::ClearCoachRow(TextScreen& console, const ColourSchemeRecord& colours) {
   if (!row_used_) return;
   CursorKept kept(console);
   ShowAt(console, kCoachRow, 1, std::string(80, ' '), colours.NormalAttribute);

@@ -11,16 +11,14 @@ constexpr std::size_t kLongestFileName = 64;
 
 // The files live in the current directory; there are no drive letters here,
 // so a probe of a named drive finds nothing to write to.
-bool ProbeDrive(Console& console, const std::string& drive) {
-  FileDevice* files = console.Devices().files;
-  if (files == nullptr || !drive.empty()) return false;
-  return files->ProbeCreateDelete(kProbeFileName);
+bool ProbeDrive(FileDevice& files, const std::string& drive) {
+  if (!drive.empty()) return false;
+  return files.ProbeCreateDelete(kProbeFileName);
 }
 
-void SetFileAttributes(Console& console, const std::string& file_name, int attributes) {
-  FileDevice* files = console.Devices().files;
-  if (files == nullptr || file_name.empty() || file_name.size() > kLongestFileName) return;
-  files->SetAttributes(file_name, attributes & 0xFFFF);
+void SetFileAttributes(FileDevice& files, const std::string& file_name, int attributes) {
+  if (file_name.empty() || file_name.size() > kLongestFileName) return;
+  files.SetAttributes(file_name, attributes & 0xFFFF);
 }
 
 }  // namespace tally

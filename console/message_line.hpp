@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/console.hpp"
+#include "console/text_screen.hpp"
 #include "settings/run_settings.hpp"
 
 namespace tally {
@@ -13,13 +13,13 @@ namespace tally {
 inline constexpr int kMessageLine = 25;
 
 // The code page 437 text at (row, column); the cursor is left there, hidden.
-void ShowAt(Console& console, int row, int column, const std::string& text, int attribute);
+void ShowAt(TextScreen& console, int row, int column, const std::string& text, int attribute);
 // The text centred on the row.
-void ShowCentred(Console& console, int row, const std::string& text, int attribute);
+void ShowCentred(TextScreen& console, int row, const std::string& text, int attribute);
 // Row 25 blank in the scheme's normal attribute.
-void ClearMessageLine(Console& console, const ColourSchemeRecord& colours);
+void ClearMessageLine(TextScreen& console, const ColourSchemeRecord& colours);
 // Row 25 cleared, then the text centred on it.
-void ShowMessageText(Console& console, const ColourSchemeRecord& colours, const std::string& text, int attribute);
+void ShowMessageText(TextScreen& console, const ColourSchemeRecord& colours, const std::string& text, int attribute);
 
 // The column where a text of the given length starts when centred.
 int CentringColumn(std::size_t length);

@@ -13,34 +13,34 @@ constexpr int kCellHeight = 8;
 
 }  // namespace
 
-void ShowPointer(Console& console) {
-  if (console.MousePresent()) console.Devices().mouse->ShowPointer();
+void ShowPointer(KeyInput& console) {
+  if (console.MousePresent()) console.Mouse().ShowPointer();
 }
 
-void HidePointer(Console& console) {
-  if (console.MousePresent()) console.Devices().mouse->HidePointer();
+void HidePointer(KeyInput& console) {
+  if (console.MousePresent()) console.Mouse().HidePointer();
 }
 
-void ReadMouse(Console& console, int& x, int& y, int& buttons) {
+void ReadMouse(KeyInput& console, int& x, int& y, int& buttons) {
   if (!console.MousePresent()) {
     x = y = buttons = 0;
     return;
   }
-  console.Devices().mouse->Read(x, y, buttons);
+  console.Mouse().Read(x, y, buttons);
   buttons &= 7;
 }
 
-void PlacePointer(Console& console, int x, int y) {
-  if (console.MousePresent()) console.Devices().mouse->Place(x, y);
+void PlacePointer(KeyInput& console, int x, int y) {
+  if (console.MousePresent()) console.Mouse().Place(x, y);
 }
 
-void ConfinePointer(Console& console, int top, int left, int bottom, int right) {
+void ConfinePointer(KeyInput& console, int top, int left, int bottom, int right) {
   if (!console.MousePresent()) return;
-  console.Devices().mouse->SetLimits((left - 1) * kCellWidth, (right - 1) * kCellWidth, (top - 1) * kCellHeight,
+  console.Mouse().SetLimits((left - 1) * kCellWidth, (right - 1) * kCellWidth, (top - 1) * kCellHeight,
                     (bottom - 1) * kCellHeight);
 }
 
-void SetTextPointer(Console& console, int foreground, int background) {
+void SetTextPointer(KeyInput& console, int foreground, int background) {
   if (!console.MousePresent()) return;
   std::uint16_t screen_mask = 0x00FF;
   std::uint16_t pointer_mask = 0x0000;
@@ -60,18 +60,17 @@ void SetTextPointer(Console& console, int foreground, int background) {
   } else {
     pointer_mask |= static_cast<std::uint16_t>((background & 7) << 12);
   }
-  console.Devices().mouse->SetTextPointer(screen_mask, pointer_mask);
+  console.Mouse().SetTextPointer(screen_mask, pointer_mask);
 }
 
-void WaitKeyOrClick(Console& console, std::string& key, int& column, int& row) {
-  auto& keyboard = *console.Devices().keyboard;
+void WaitKeyOrClick(KeyInput& console, std::string& key, int& column, int& row) {
   ShowPointer(console);
   // A button still held from an earlier click is released first.
   int buttons = 1;
   for (;;) {
     ReadMouse(console, column, row, buttons);
     if (buttons == 0) break;
-    keyboard.AwaitInput(-1);
+    console.AwaitInput();
   }
   key.clear();
   buttons = 0;
@@ -81,7 +80,7 @@ void WaitKeyOrClick(Console& console, std::string& key, int& column, int& row) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     ReadMouse(console, column, row, buttons);
     if (buttons != 0 || !key.empty()) break;
-    keyboard.AwaitInput(-1);
+    console.AwaitInput();
   }
   if (buttons != 0) {
     column = column / kCellWidth + 1;
@@ -93,18 +92,18 @@ void WaitKeyOrClick(Console& console, std::string& key, int& column, int& row) {
   HidePointer(console);
 }
 
-void WaitForMessageLineAnswer(Console& console, int first, int last, int x, int y, int cursor_column, std::string& key,
-                              int& column) {
+MessageLineAnswer WaitForMessageLineAnswer(Console& console, const AnswerStrip& strip) {
+  MessageLineAnswer answer;
   if (console.MousePresent()) {
-    ConfinePointer(console, 25, first, 25, last);
-    PlacePointer(console, x, y);
+    ConfinePointer(console, 25, strip.first_column, 25, strip.last_column);
+    PlacePointer(console, strip.pointer_x, strip.pointer_y);
     int row = 0;
-    WaitKeyOrClick(console, key, column, row);
-    return;
+    WaitKeyOrClick(console, answer.key, answer.column, row);
+    return answer;
   }
-  console.PlaceCursor(25, cursor_column, 1);
-  key.assign(1, UpperCaseKey(console.WaitKey()));
-  column = 0;
+  console.PlaceCursor(25, strip.cursor_column, 1);
+  answer.key.assign(1, UpperCaseKey(console.WaitKey()));
+  return answer;
 }
 
 }  // namespace tally

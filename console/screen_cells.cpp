@@ -33,8 +33,8 @@ FrameGlyphs GlyphsOfStyle(int style) {
 
 }  // namespace
 
-void DrawFrame(Console& console, int top, int left, int bottom, int right, int style, int attribute) {
-  ScreenDevice& screen = *console.Devices().screen;
+void DrawFrame(TextScreen& console, int top, int left, int bottom, int right, int style, int attribute) {
+  ScreenDevice& screen = console.Cells();
   const FrameGlyphs g = GlyphsOfStyle(style);
   PutCell(screen, top, left, g.top_left, attribute);
   for (int column = left + 1; column < right; ++column) PutCell(screen, top, column, g.horizontal, attribute);
@@ -48,14 +48,14 @@ void DrawFrame(Console& console, int top, int left, int bottom, int right, int s
   PutCell(screen, bottom, right, g.bottom_right, attribute);
 }
 
-void FillWindow(Console& console, int top, int left, int bottom, int right, int attribute) {
-  ScreenDevice& screen = *console.Devices().screen;
+void FillWindow(TextScreen& console, int top, int left, int bottom, int right, int attribute) {
+  ScreenDevice& screen = console.Cells();
   for (int row = top; row <= bottom; ++row)
     for (int column = left; column <= right; ++column) PutCell(screen, row, column, ' ', attribute);
 }
 
-void WriteColouredText(Console& console, std::string_view text, int attribute) {
-  ScreenDevice& screen = *console.Devices().screen;
+void WriteColouredText(TextScreen& console, std::string_view text, int attribute) {
+  ScreenDevice& screen = console.Cells();
   int row = console.CursorRow();
   int column = console.CursorColumn();
   for (char c : text) {
@@ -68,18 +68,18 @@ void WriteColouredText(Console& console, std::string_view text, int attribute) {
   }
 }
 
-void SaveRectangle(Console& console, int top, int left, int bottom, int right, CellWord* destination) {
+void SaveRectangle(TextScreen& console, int top, int left, int bottom, int right, CellWord* destination) {
   for (int row = top; row <= bottom; ++row)
-    for (int column = left; column <= right; ++column) *destination++ = console.Devices().screen->ReadCell(row, column);
+    for (int column = left; column <= right; ++column) *destination++ = console.Cells().ReadCell(row, column);
 }
 
-void RestoreRectangle(Console& console, int top, int left, int bottom, int right, const CellWord* source) {
+void RestoreRectangle(TextScreen& console, int top, int left, int bottom, int right, const CellWord* source) {
   for (int row = top; row <= bottom; ++row)
-    for (int column = left; column <= right; ++column) console.Devices().screen->WriteCell(row, column, *source++);
+    for (int column = left; column <= right; ++column) console.Cells().WriteCell(row, column, *source++);
 }
 
-void WaitTicks(Console& console, int count) {
-  for (int k = 0; k < count; ++k) console.Devices().clock->SleepUntilNextTick();
+void WaitTicks(TonesAndTime& console, int count) {
+  for (int k = 0; k < count; ++k) console.WaitNextTick();
 }
 
 }  // namespace tally

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/console.hpp"
+#include "console/text_screen.hpp"
+#include "console/tones_and_time.hpp"
 #include "platform/platform.hpp"
 
 namespace tally {
@@ -18,13 +19,13 @@ inline constexpr int kKeepAttributes = 255;
 // Styles: 1 single, 2 double, 3 double horizontal and single vertical,
 // 4 single horizontal and double vertical; any other value draws every
 // border cell with that character code.
-void DrawFrame(Console& console, int top, int left, int bottom, int right, int style, int attribute);
-void FillWindow(Console& console, int top, int left, int bottom, int right, int attribute);
+void DrawFrame(TextScreen& console, int top, int left, int bottom, int right, int style, int attribute);
+void FillWindow(TextScreen& console, int top, int left, int bottom, int right, int attribute);
 // Writes the code page 437 text from the cursor on; long texts go on at the
 // start of the next row. The cursor does not move.
-void WriteColouredText(Console& console, std::string_view text, int attribute);
-void SaveRectangle(Console& console, int top, int left, int bottom, int right, CellWord* destination);
-void RestoreRectangle(Console& console, int top, int left, int bottom, int right, const CellWord* source);
-void WaitTicks(Console& console, int count);
+void WriteColouredText(TextScreen& console, std::string_view text, int attribute);
+void SaveRectangle(TextScreen& console, int top, int left, int bottom, int right, CellWord* destination);
+void RestoreRectangle(TextScreen& console, int top, int left, int bottom, int right, const CellWord* source);
+void WaitTicks(TonesAndTime& console, int count);
 
 }  // namespace tally

@@ -1,7 +1,8 @@
 // The 80x25 text screen as the game sees it, kept apart from whatever shows
 // it: the cells, the cursor and the mouse pointer's look, as the video
-// memory, the cursor registers and the mouse driver hold them. The terminal
-// and the web page draw it; the scripted machine of the tests reads it.
+// memory, the cursor registers and the mouse driver hold them. It is the
+// screen device the game writes to on every machine: the terminal and the
+// web page draw it, the scripted machine of the tests reads it.
 //
 // The pointer shows on its cell as (cell AND screen mask) XOR pointer mask,
 // as the mouse driver draws it. A front end batches its drawing: it keeps
@@ -15,7 +16,7 @@
 
 namespace tally {
 
-class ScreenModel {
+class ScreenModel final : public ScreenDevice {
  public:
   static constexpr int kRows = ScreenDevice::kRows;
   static constexpr int kColumns = ScreenDevice::kColumns;
@@ -33,16 +34,16 @@ class ScreenModel {
 
   // Rows 1..25, columns 1..80; a cell outside the screen reads as a blank
   // and takes no writes.
-  CellWord ReadCell(int row, int column) const;
-  void WriteCell(int row, int column, CellWord word);
+  CellWord ReadCell(int row, int column) const override;
+  void WriteCell(int row, int column, CellWord word) override;
   const Cells& AllCells() const { return cells_; }
   // True when every cell holds the start-up content again.
   bool HoldsStartup() const { return changed_cells_ == 0; }
 
   // The cursor is kept on the screen: a place outside goes to the nearest
   // cell.
-  void MoveCursor(int row, int column);
-  void SetCursorVisible(bool visible) { cursor_visible_ = visible; }
+  void MoveCursor(int row, int column) override;
+  void SetCursorVisible(bool visible) override { cursor_visible_ = visible; }
   int CursorRow() const { return cursor_row_; }
   int CursorColumn() const { return cursor_column_; }
   bool CursorVisible() const { return cursor_visible_; }

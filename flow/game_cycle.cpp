@@ -105,16 +105,15 @@ PlayAgainAnswer GamePass(const CycleParts& given) {
 PlayAgainAnswer PlayAgainPrompt(Console& console, const ColourSchemeRecord& colours) {
   for (;;) {
     ShowMessageText(console, colours, "Play Again (Y/N)?", colours.NormalAttribute);
-    std::string key;
-    int column = 0;
-    WaitForMessageLineAnswer(console, 44, 46, 44, 25, 50, key, column);
+    const auto [key, column] = WaitForMessageLineAnswer(
+        console, {.first_column = 44, .last_column = 46, .pointer_x = 44, .pointer_y = 25, .cursor_column = 50});
     if (key == "Y" || column == 44) return PlayAgainAnswer::kAgain;
     if (key == "N" || column == 46) return PlayAgainAnswer::kStop;
     console.RejectSound();
   }
 }
 
-void ShutDown(Console& console, const RunSettings& settings) {
+void ShutDown(TextScreen& console, const RunSettings& settings) {
   console.SetColours(7, 0);
   RestoreRectangle(console, 1, 1, 25, 80, settings.startup_image.data());
   throw ProgramEnd{0};

@@ -41,6 +41,6 @@ struct CycleParts {
 PlayAgainAnswer GamePass(const CycleParts& parts);
 PlayAgainAnswer PlayAgainPrompt(Console& console, const ColourSchemeRecord& colours);
 // Puts the start-up screen back and ends the program (throws ProgramEnd).
-[[noreturn]] void ShutDown(Console& console, const RunSettings& settings);
+[[noreturn]] void ShutDown(TextScreen& console, const RunSettings& settings);
 
 }  // namespace tally

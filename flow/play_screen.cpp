@@ -112,49 +112,95 @@ void BuildPlayScreen(Console& console, const RunSettings& settings, Game& game) 
   DrawTopCard(console, settings.colours, game);
 }
 
-std::string ReadPosition(Console& console, const RunSettings& settings, Coaching& coaching, const Game& game) {
-  if (settings.mouse) {
-    std::string key;
-    int column = 0;
-    int row = 0;
-    WaitKeyOrClick(console, key, column, row);
-    if (column == 0) return key;
-    if (coaching.IsHintClick(column, row)) return "H";
-    // The clicked position is shown after the prompt: a blank and the
-    // number, 0 for a click beside every cell.
-    const std::string entry = NumberText(PositionAtCell(column, row));
-    console.WriteText(entry);
-    return entry;
-  }
+namespace {
 
-  console.PlaceCursor(25, 68, 1);
+// A typed position's keys as they come: true, with the answer in `done`,
+// once the entry is over (Enter after digits, Esc, Q).
+struct TypedPosition {
   std::string entry;
   char previous = 1;
-  for (;;) {
-    const char key = UpperCaseKey(console.WaitKey());
-    if (key == kEscKey || key == 'Q') return std::string(1, key);
+  std::string done;
+
+  bool Take(Console& console, const RunSettings& settings, Coaching& coaching, const Game& game, char key) {
+    if (key == kEscKey || key == 'Q') {
+      done.assign(1, key);
+      return true;
+    }
     // The hint between digits: what has been typed stays. (The scan code
     // of the up arrow, which is also an H, is no hint.)
     const bool scan_code = previous == 0;
     previous = key;
     if (key == 'H' && coaching.Active() && !scan_code) {
       coaching.ShowHint(console, settings.colours, game);
-      continue;
+      return false;
     }
     if (key == kBackspaceKey && !entry.empty()) {
       entry.pop_back();
       console.PlaceCursor(std::nullopt, console.CursorColumn() - 1);
       console.WriteText(" ");
       console.PlaceCursor(std::nullopt, console.CursorColumn() - 1);
-      continue;
+      return false;
     }
-    if (key == kEnterKey && !entry.empty()) return entry;
+    if (key == kEnterKey && !entry.empty()) {
+      done = entry;
+      return true;
+    }
     if (key < '0' || key > '9' || entry.size() >= 2) {
       console.RejectSound();
-      continue;
+      return false;
     }
     console.WriteText(std::string(1, key));
     entry += key;
+    return false;
+  }
+};
+
+// The position of a click: a blank and the number after the prompt, 0 for
+// a click beside every cell.
+std::string ClickedPosition(Console& console, int column, int row) {
+  const std::string entry = NumberText(PositionAtCell(column, row));
+  console.WriteText(entry);
+  return entry;
+}
+
+}  // namespace
+
+std::string ReadPosition(Console& console, const RunSettings& settings, Coaching& coaching, const Game& game) {
+  if (settings.mouse && !settings.typed_positions) {
+    std::string key;
+    int column = 0;
+    int row = 0;
+    WaitKeyOrClick(console, key, column, row);
+    if (column == 0) return key;
+    if (coaching.IsHintClick(column, row)) return "H";
+    return ClickedPosition(console, column, row);
+  }
+
+  console.PlaceCursor(25, 68, 1);
+  TypedPosition typed;
+  for (;;) {
+    if (!settings.mouse) {
+      if (typed.Take(console, settings, coaching, game, UpperCaseKey(console.WaitKey()))) return typed.done;
+      continue;
+    }
+    // Typed positions with a mouse: the keys as without one, and a click
+    // on a cell places at once, over whatever was typed.
+    std::string key;
+    int column = 0;
+    int row = 0;
+    WaitKeyOrClick(console, key, column, row);
+    if (column != 0) {
+      if (coaching.IsHintClick(column, row)) {
+        coaching.ShowHint(console, settings.colours, game);
+        continue;
+      }
+      console.PlaceCursor(25, 67, 0);
+      console.WriteText(std::string(1 + typed.entry.size(), ' '));
+      console.PlaceCursor(25, 67, 0);
+      return ClickedPosition(console, column, row);
+    }
+    for (const char k : key)
+      if (typed.Take(console, settings, coaching, game, k)) return typed.done;
   }
 }
 
@@ -169,7 +215,7 @@ void BossSwitch(Console& console, const RunSettings& settings) {
   RestoreRectangle(console, 1, 1, 25, 80, game_image.data());
 }
 
-void PlacementMelody(Console& console) {
+void PlacementMelody(TonesAndTime& console) {
   for (int hertz = 100; hertz <= 1000; hertz += 100) {
     console.PlayTone(hertz, 0.05);
     console.PlayTone(20000, 0.05);

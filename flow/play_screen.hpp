@@ -34,6 +34,6 @@ void BossSwitch(Console& console, const RunSettings& settings);
 // quiet, and draws the card and the new top card.
 void PlaceTopCard(Console& console, const RunSettings& settings, Game& game, int position);
 // Twenty tones: 100, 200 ... 1000 Hz, each followed by 20000 Hz.
-void PlacementMelody(Console& console);
+void PlacementMelody(TonesAndTime& console);
 
 }  // namespace tally

@@ -74,7 +74,7 @@ constexpr int kSingleAcrossDoubleDown = 4;
 
 }  // namespace
 
-void DrawTitleScreen(Console& console, const ColourSchemeRecord& colours) {
+void DrawTitleScreen(TextScreen& console, const ColourSchemeRecord& colours) {
   int row = 1;
   for (const char* line : kLogo) ShowCentred(console, row++, Cp437(line), colours.HighlightAttribute);
 
@@ -112,10 +112,10 @@ const PointsSystem* TitleMenu(Console& console, const RunSettings& settings) {
   const int last_choice = ChoiceColumn(')') - 1;
   for (;;) {
     ShowMessageText(console, colours, std::string(kMenuQuestion), colours.NormalAttribute);
-    std::string key;
-    int column = 0;
     if (settings.mouse) SetTextPointer(console, -2, -2);
-    WaitForMessageLineAnswer(console, first_choice, last_choice, last_choice, 25, 68, key, column);
+    const auto [key, column] = WaitForMessageLineAnswer(
+        console, {.first_column = first_choice, .last_column = last_choice, .pointer_x = last_choice, .pointer_y = 25,
+                  .cursor_column = 68});
     for (const PointsSystem& system : settings.points_systems->All()) {
       const int letter_column = ChoiceColumn(system.menu_key);
       if (key == std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(system.menu_key)))) || (letter_column != 0 && column == letter_column)) return &system;
@@ -139,9 +139,10 @@ void ShowInstructions(Console& console, const ColourSchemeRecord& colours) {
   }
 
   ShowMessageText(console, colours, "Press any key ...", colours.NormalAttribute);
-  std::string key;
-  int column = 0;
-  WaitForMessageLineAnswer(console, 32, 48, 25, 48, 50, key, column);
+  const std::string key =
+      WaitForMessageLineAnswer(
+          console, {.first_column = 32, .last_column = 48, .pointer_x = 25, .pointer_y = 48, .cursor_column = 50})
+          .key;
   // Any key leaves the page: an extended key is taken whole, so that its
   // scan code cannot answer the next question.
   if (key == std::string(1, '\0')) console.WaitKey();

@@ -6,7 +6,7 @@
 namespace tally {
 
 
-void DrawTitleScreen(Console& console, const ColourSchemeRecord& colours);
+void DrawTitleScreen(TextScreen& console, const ColourSchemeRecord& colours);
 // The points system of `settings` whose menu key was pressed, or whose letter
 // in the question was clicked; null for the instructions.
 const PointsSystem* TitleMenu(Console& console, const RunSettings& settings);

@@ -1,7 +1,8 @@
 // Feeds arbitrary terminal input to the key decoder, in pieces of arbitrary
-// sizes as reads deliver them. Every key it gives must be one the game
-// knows (a byte, or 0 and a scan code), and once no more input is coming
-// nothing may stay behind. Mouse reports come out whole, their numbers
+// sizes as reads deliver them, and the same bytes to the page's decoder of
+// browser keys. Every key it gives must be one the game knows (a byte, or 0
+// and a scan code), and once no more input is coming nothing may stay
+// behind. Mouse reports come out whole, their numbers
 // saturated.
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   while (auto got = with_mouse.NextInput(true)) check(*got);
   if (!with_mouse.Empty() || things > input.size()) std::abort();
+
+  // The input as a browser's key value, with the piece size as the
+  // modifiers: a key the page takes is one the game knows, and never an
+  // end of the program.
+  const tally::KeyMeaning page_key = tally::MeaningOfBrowserKey({input, data[0] & 15u});
+  if (page_key.kind == tally::KeyMeaning::Kind::kKey) CheckKey(page_key);
+  else if (page_key.kind != tally::KeyMeaning::Kind::kNothing) std::abort();
 
   // Characters as curses gives them, four bytes at a time.
   for (std::size_t at = 1; at + 4 <= size; at += 4) {

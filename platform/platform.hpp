@@ -174,11 +174,12 @@ struct Platform {
   FileDevice* files = nullptr;
 };
 
-// The devices of a machine that is every device at once, its files apart.
+// The devices of a machine that is every device at once, its screen and its
+// files apart.
 template <class Machine>
-Platform PlatformOf(Machine& machine, FileDevice* files) {
+Platform PlatformOf(Machine& machine, ScreenDevice& screen, FileDevice* files) {
   Platform p;
-  p.screen = &machine;
+  p.screen = &screen;
   p.keyboard = &machine;
   p.mouse = &machine;
   p.speaker = &machine;

@@ -57,13 +57,18 @@ RunOutcome RunGame(const RunParts& parts) {
   coach::CoachSetUp coach;  // outlives the game; its thread ends with it
   Coaching coaching;
   try {
-    if (parts.requests.coach) {
+    if (parts.requests.coach && parts.own_coach) {
+      const OwnCoach own = parts.own_coach();
+      if (!own.message.empty()) parts.tell(own.message);
+      coaching = Coaching(own.coach, own.note);
+    } else if (parts.requests.coach) {
       coach = coach::SetUpCoach({}, parts.coach_values);
       if (!coach.message.empty()) parts.tell(coach.message);
       coaching = Coaching(coach.coach.get(), coach.note);
     }
     Console console(parts.open());
-    const RunSettings settings = StartUp(console);
+    RunSettings settings = StartUp(console);
+    settings.typed_positions = parts.requests.typed_positions;
     GameCycle({.console = console, .settings = settings, .coaching = &coaching, .recording = &recording});
   } catch (const ProgramEnd& end) {
     outcome.status = end.status;

@@ -22,6 +22,18 @@ namespace tally {
 struct RunRequests {
   bool coach = false;              // the expert's hints on the play screen
   std::optional<DealChoice> deal;  // the first game's deal: a number, or the deal of the day
+  // With a mouse, positions are still typed with Enter and a click places
+  // at once (the web page's way; RunSettings::typed_positions).
+  bool typed_positions = false;
+};
+
+// A coach the front end brings of its own (the web page's, whose engine
+// thinks in a worker): the coach, null when it coaches nothing, and what it
+// says, as the expert's set-up would.
+struct OwnCoach {
+  Coach* coach = nullptr;
+  std::string note;
+  std::string message;
 };
 
 // What the front end gives the run: its machine and its stores.
@@ -45,6 +57,9 @@ struct RunParts {
   // Where the coach the player asked for finds its stored values; needed
   // only with the coach.
   coach::ValuesLoader coach_values;
+  // The coach the player asked for, set up by the front end; when empty,
+  // the expert of `coach_values`.
+  std::function<OwnCoach()> own_coach;
 };
 
 // How the run ended, and the lines left to tell, each without a new line.

@@ -36,10 +36,9 @@ void RefuseEntry(Console& console, const ColourSchemeRecord& colours, const std:
   console.PauseOrKey(2);
   ShowMessageText(console, colours, "Press any key to see the high scores.", colours.NormalAttribute);
   // With a mouse the pointer is clamped to the left end of the strip.
-  std::string key;
-  int column = 0;
-  WaitForMessageLineAnswer(console, 22, 58, 48, 25, 60, key, column);
-  if (key == std::string(1, '\0')) console.WaitKey();  // an extended key is taken whole
+  const MessageLineAnswer answer = WaitForMessageLineAnswer(
+      console, {.first_column = 22, .last_column = 58, .pointer_x = 48, .pointer_y = 25, .cursor_column = 60});
+  if (answer.key == std::string(1, '\0')) console.WaitKey();  // an extended key is taken whole
 }
 
 // A score file the game will not use: the message line names it and says
@@ -59,11 +58,13 @@ void SayScoreFileRefused(Console& console, const ColourSchemeRecord& colours, co
   ShowMessageText(console, colours, text, colours.NormalAttribute);
   const int first = CentringColumn(text.size());
   const int last = first + static_cast<int>(text.size()) - 1;
-  std::string key;
-  int column = 0;
-  WaitForMessageLineAnswer(console, first, last, 8 * (first - 1), 8 * (kMessageLine - 1),
-                           last < 80 ? last + 1 : 80, key, column);
-  if (key == std::string(1, '\0')) console.WaitKey();  // an extended key is taken whole
+  const MessageLineAnswer answer =
+      WaitForMessageLineAnswer(console, {.first_column = first,
+                                         .last_column = last,
+                                         .pointer_x = 8 * (first - 1),
+                                         .pointer_y = 8 * (kMessageLine - 1),
+                                         .cursor_column = last < 80 ? last + 1 : 80});
+  if (answer.key == std::string(1, '\0')) console.WaitKey();  // an extended key is taken whole
 }
 
 // The save, once the drive is ready. The file is read again under its lock
@@ -72,6 +73,13 @@ void SayScoreFileRefused(Console& console, const ColourSchemeRecord& colours, co
 // that table is not saved. A save that fails (a full disk, a read-only one,
 // a file too large ...) takes the drive warning like a drive that is not
 // ready: a key tries again, Esc goes on with the entry listed but unsaved.
+// The files the score files are kept in; without any the game cannot go on.
+FileDevice& ScoreFiles(Console& console, const std::string& file_name) {
+  FileDevice* files = console.Devices().files;
+  if (files == nullptr) throw FatalError(file_name + ": no file system");
+  return *files;
+}
+
 bool SaveWhenReady(Console& console, const ColourSchemeRecord& colours, const EntryTerms& terms,
                    const PointsSystems& systems, const std::string& file_name, HighScoreTable& table,
                    const std::string& name,
@@ -79,7 +87,7 @@ bool SaveWhenReady(Console& console, const ColourSchemeRecord& colours, const En
   bool entered = false;
   for (;;) {
     if (ConfirmDriveReady(console, colours, terms) == SaveDecision::kDoNotSave) return false;
-    const bool saved = SaveHighScores(console, systems, file_name, table, [&](HighScoreTable& current) {
+    const bool saved = SaveHighScores(ScoreFiles(console, file_name), systems, file_name, table, [&](HighScoreTable& current) {
       if (total < current.back().score) return false;
       InsertHighScore(current, name, date, total);
       entered = true;
@@ -96,7 +104,7 @@ bool SaveWhenReady(Console& console, const ColourSchemeRecord& colours, const En
 bool EnterAndList(Console& console, const ColourSchemeRecord& colours, int total, const PointsSystems& systems,
                   const std::string& file_name, std::string& player_name, const EntryTerms& terms) {
   bool entered = false;
-  HighScoreTable table = LoadHighScores(console, file_name);
+  HighScoreTable table = LoadHighScores(ScoreFiles(console, file_name), file_name);
   if (!terms.may_enter) {
     RefuseEntry(console, colours, terms.refusal, false, terms.refusal_stays);
   } else if (total < table.back().score) {
@@ -160,7 +168,8 @@ void SortHighScores(HighScoreTable& table) {
 
 SaveDecision ConfirmDriveReady(Console& console, const ColourSchemeRecord& colours, const EntryTerms& terms) {
   for (;;) {
-    if (ProbeDrive(console, "")) return SaveDecision::kSave;
+    FileDevice* files = console.Devices().files;
+    if (files != nullptr && ProbeDrive(*files, "")) return SaveDecision::kSave;
     if (!DriveWarningSaysRetry(console, colours, terms)) return SaveDecision::kDoNotSave;
   }
 }

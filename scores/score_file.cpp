@@ -212,38 +212,34 @@ std::string ScoreRecordsText(const HighScoreTable& table) {
   return out;
 }
 
-HighScoreTable LoadHighScores(Console& console, const std::string& file_name) {
+HighScoreTable LoadHighScores(FileDevice& files, const std::string& file_name) {
   // A file left read-only by the last save is made normal first, so that it
   // can be replaced by this game's save.
-  SetFileAttributes(console, file_name, kNormalAttributes);
-  FileDevice* files = console.Devices().files;
-  if (files == nullptr) throw FatalError(file_name + ": no file system");
-  const std::string path = files->PathOf(file_name);
+  SetFileAttributes(files, file_name, kNormalAttributes);
+  const std::string path = files.PathOf(file_name);
   std::string error;
   // A file that cannot be created or read is not the end of the game: the
   // table starts empty, and the save tells the player (the drive warning)
   // when the file cannot be written either. Something that is no regular
   // file in its place, or a damaged file, is refused.
-  const FileStatus created = files->CreateIfMissing(file_name, error);
+  const FileStatus created = files.CreateIfMissing(file_name, error);
   if (created == FileStatus::kRefused) throw ScoreFileRefused(path, file_name, error);
   if (created != FileStatus::kDone) return HighScoreTable{};
   ScoreFileReading reading;
-  const FileStatus read = files->Read(file_name, [&](ByteSource& bytes) { reading = ReadScoreRecords(bytes); }, error);
+  const FileStatus read = files.Read(file_name, [&](ByteSource& bytes) { reading = ReadScoreRecords(bytes); }, error);
   if (read == FileStatus::kRefused) throw ScoreFileRefused(path, file_name, error);
   if (read != FileStatus::kDone) return HighScoreTable{};
   if (!reading.ok) throw ScoreFileRefused(path, file_name, reading.failure);
   return reading.table;
 }
 
-bool SaveHighScores(Console& console, const PointsSystems& systems, const std::string& file_name, HighScoreTable& table,
+bool SaveHighScores(FileDevice& files, const PointsSystems& systems, const std::string& file_name, HighScoreTable& table,
                     const std::function<bool(HighScoreTable&)>& update) {
-  FileDevice* files = console.Devices().files;
-  if (files == nullptr) throw FatalError(file_name + ": no file system");
-  const std::string path = files->PathOf(file_name);
+  const std::string path = files.PathOf(file_name);
   ScoreFileReading current;
   HighScoreTable updated{};
   std::string error;
-  const FileStatus status = files->Update(
+  const FileStatus status = files.Update(
       file_name, kReadOnlyArchive,
       [&](ByteSource& bytes, std::string& replacement) {
         current = ReadScoreRecords(bytes);
@@ -256,7 +252,7 @@ bool SaveHighScores(Console& console, const PointsSystems& systems, const std::s
       error);
   // The other table's file may have copies that a crashed save left too.
   for (const PointsSystem& system : systems.All())
-    if (system.score_file != file_name) files->RemoveStaleCopies(system.score_file);
+    if (system.score_file != file_name) files.RemoveStaleCopies(system.score_file);
   if (status == FileStatus::kRefused) throw ScoreFileRefused(path, file_name, error);
   if (status != FileStatus::kDone) return false;
   if (!current.ok) throw ScoreFileRefused(path, file_name, current.failure);

@@ -11,7 +11,6 @@
 #include "cards/numbered_array.hpp"
 #include "cards/points_systems.hpp"
 #include "cards/points_table.hpp"
-#include "console/console.hpp"
 #include "platform/platform.hpp"
 #include "platform/program_end.hpp"
 
@@ -52,7 +51,7 @@ class ScoreFileRefused : public FatalError {
 // the disk not ready); one whose records are damaged, or something that is
 // no regular file in its place, is refused (ScoreFileRefused naming the file
 // and the failure).
-HighScoreTable LoadHighScores(Console& console, const std::string& file_name);
+HighScoreTable LoadHighScores(FileDevice& files, const std::string& file_name);
 // Reads the file afresh under a lock, so that games saving at the same time
 // keep each other's entries, lets `update` change that table (false: nothing
 // to change), and replaces the file with the result, read-only plus archive.
@@ -60,7 +59,7 @@ HighScoreTable LoadHighScores(Console& console, const std::string& file_name);
 // failed (full, read-only, not writable ...): the file and `table` stay as
 // they were. A damaged file is refused (ScoreFileRefused) and never overwritten.
 // The copies a crashed save left of the other score files of `systems` go too.
-bool SaveHighScores(Console& console, const PointsSystems& systems, const std::string& file_name, HighScoreTable& table,
+bool SaveHighScores(FileDevice& files, const PointsSystems& systems, const std::string& file_name, HighScoreTable& table,
                     const std::function<bool(HighScoreTable&)>& update);
 
 // What a score file's bytes hold. On failure `failure` says what is wrong and

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The game's web page.
-#   bash scripts/web.sh          installs what it needs, builds into build-web/ and serves it
-#                                at http://127.0.0.1:8000/
-#   bash scripts/web.sh build    only builds
+#   bash scripts/web.sh          installs what it needs, builds into build-web/ and serves the
+#                                page at http://127.0.0.1:8000/
+#   bash scripts/web.sh build    only builds: build-web/site/ then holds exactly the files to
+#                                upload to any static web host
 #   bash scripts/web.sh serve [PORT] [FOLDER]
-#                                only serves (PORT 0: any free port, printed)
+#                                only serves FOLDER (build-web/site) with Python's plain
+#                                server (PORT 0: any free port, printed)
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${TALLY_WEB_OUT:-$top/build-web}"
@@ -17,35 +19,17 @@ build() {
   cmake --build "$out" -j"${WEB_JOBS:-$(nproc)}"
 }
 
-# Python's own server, with the two headers that let the page's threads
-# share memory (cross-origin isolation), and the page's types.
+# Python's plain server: the page needs no special headers, so that any
+# static host will do as well.
 serve() {
-  local port="${1:-8000}" folder="${2:-$out}"
-  exec python3 - "$port" "$folder" <<'PYTHON'
-import functools, http.server, sys
-class Handler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
-    def end_headers(self):
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
-        self.send_header("Cache-Control", "no-cache")
-        super().end_headers()
-    def log_message(self, *args):
-        pass
-server = http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])),
-                                         functools.partial(Handler, directory=sys.argv[2]))
-print(f"Serving {sys.argv[2]} at http://127.0.0.1:{server.server_address[1]}/", flush=True)
-try:
-    server.serve_forever()
-except KeyboardInterrupt:
-    pass
-PYTHON
+  local port="${1:-8000}" folder="${2:-$out/site}"
+  [ -f "$folder/index.html" ] || { echo "web.sh: no page in $folder: run bash scripts/web.sh build first" >&2; exit 1; }
+  exec python3 -u -m http.server "$port" --bind 127.0.0.1 --directory "$folder"
 }
 
 case "${1:-}" in
   build) build ;;
   serve) shift; serve "$@" ;;
-  "") build; serve 8000 "$out" ;;
+  "") build; serve 8000 "$out/site" ;;
   *) echo "usage: bash scripts/web.sh [build | serve [PORT] [FOLDER]]" >&2; exit 2 ;;
 esac

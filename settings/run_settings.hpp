@@ -36,6 +36,11 @@ struct RunSettings {
   ColourSchemeRecord colours = kColourValues;
   bool quiet = false;
   bool mouse = false;
+  // With a mouse, positions are still typed with Enter (1, 7, Enter: 17)
+  // and a click places at once: the web page's way, which has no start-up
+  // choice of a mouse. Off, the mouse's 1 to 9 place at once, as they
+  // always have on the terminal.
+  bool typed_positions = false;
   // Shown by the boss switch and put back at the end.
   ScreenImage startup_image{};
   // The seconds since midnight the run's random numbers were seeded with.

@@ -15,7 +15,7 @@ constexpr int kSingleLine = 1;
 constexpr int kDoubleLine = 2;
 constexpr int kStackColumn = 5;  // the deck picture's left edge, in the Deck box
 
-void WriteInNormalAttribute(Console& console, const ColourSchemeRecord& colours, int row, int column,
+void WriteInNormalAttribute(TextScreen& console, const ColourSchemeRecord& colours, int row, int column,
                             const std::string& utf8) {
   console.PlaceCursor(row, column, 0);
   WriteColouredText(console, Cp437(utf8), colours.NormalAttribute);
@@ -23,7 +23,7 @@ void WriteInNormalAttribute(Console& console, const ColourSchemeRecord& colours,
 
 // The label at (row, column) and the suit glyph one row down and one column
 // right, in the suit's colour; the normal pair is back in force afterwards.
-void WriteCardFace(Console& console, const ColourSchemeRecord& colours, Card card, int label_row, int label_column) {
+void WriteCardFace(TextScreen& console, const ColourSchemeRecord& colours, Card card, int label_row, int label_column) {
   std::string label;
   int colour = 0;
   DescribeCard(colours, CardRank(card), CardSuit(card), label, colour);
@@ -60,7 +60,7 @@ int PositionAtCell(int column, int row) {
   return row_base + table_column;
 }
 
-void DrawPositionFrames(Console& console, const ColourSchemeRecord& colours) {
+void DrawPositionFrames(TextScreen& console, const ColourSchemeRecord& colours) {
   for (int position = 1; position <= 25; ++position) {
     int column = 0, row = 0;
     PositionCell(position, column, row);
@@ -70,7 +70,7 @@ void DrawPositionFrames(Console& console, const ColourSchemeRecord& colours) {
   }
 }
 
-void DrawPlacedCard(Console& console, const ColourSchemeRecord& colours, const Game& game, int position) {
+void DrawPlacedCard(TextScreen& console, const ColourSchemeRecord& colours, const Game& game, int position) {
   int column = 0, row = 0;
   PositionCell(position, column, row);
   const Card card = game.table[position];
@@ -78,14 +78,14 @@ void DrawPlacedCard(Console& console, const ColourSchemeRecord& colours, const G
   WriteCardFace(console, colours, card, row + 1, column + 1);
 }
 
-void DrawDeckStack(Console& console, const ColourSchemeRecord& colours) {
+void DrawDeckStack(TextScreen& console, const ColourSchemeRecord& colours) {
   WriteInNormalAttribute(console, colours, 3, kStackColumn, "┌┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬┬───┐");
   WriteInNormalAttribute(console, colours, 4, kStackColumn, "││││││││││││││││││││││││││   │");
   WriteInNormalAttribute(console, colours, 5, kStackColumn, "││││││││││││││││││││││││││   │");
   WriteInNormalAttribute(console, colours, 6, kStackColumn, "└┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴───┘");
 }
 
-void DrawTopCard(Console& console, const ColourSchemeRecord& colours, const Game& game) {
+void DrawTopCard(TextScreen& console, const ColourSchemeRecord& colours, const Game& game) {
   const int top = TopSlot(game);
   if (top == 0) return;
   // One column of the stack per card left; the trailing blank wipes the
@@ -98,7 +98,7 @@ void DrawTopCard(Console& console, const ColourSchemeRecord& colours, const Game
   WriteCardFace(console, colours, TopCard(game), 4, column + 1);
 }
 
-void DrawEmptyDeck(Console& console, const ColourSchemeRecord& colours) {
+void DrawEmptyDeck(TextScreen& console, const ColourSchemeRecord& colours) {
   WriteInNormalAttribute(console, colours, 3, kStackColumn, "┌───┐ ");
   WriteInNormalAttribute(console, colours, 4, kStackColumn, "│░░░│ ");
   WriteInNormalAttribute(console, colours, 5, kStackColumn, "│░░░│ ");

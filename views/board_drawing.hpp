@@ -2,7 +2,7 @@
 #pragma once
 
 #include "cards/game.hpp"
-#include "console/console.hpp"
+#include "console/text_screen.hpp"
 #include "settings/run_settings.hpp"
 
 namespace tally {
@@ -12,11 +12,11 @@ void PositionCell(int position, int& column, int& row);
 // The position whose cell (frame included) holds the screen cell, or 0.
 int PositionAtCell(int column, int row);
 
-void DrawPositionFrames(Console& console, const ColourSchemeRecord& colours);
+void DrawPositionFrames(TextScreen& console, const ColourSchemeRecord& colours);
 // The card the game's table holds at the position.
-void DrawPlacedCard(Console& console, const ColourSchemeRecord& colours, const Game& game, int position);
-void DrawDeckStack(Console& console, const ColourSchemeRecord& colours);
-void DrawTopCard(Console& console, const ColourSchemeRecord& colours, const Game& game);
-void DrawEmptyDeck(Console& console, const ColourSchemeRecord& colours);
+void DrawPlacedCard(TextScreen& console, const ColourSchemeRecord& colours, const Game& game, int position);
+void DrawDeckStack(TextScreen& console, const ColourSchemeRecord& colours);
+void DrawTopCard(TextScreen& console, const ColourSchemeRecord& colours, const Game& game);
+void DrawEmptyDeck(TextScreen& console, const ColourSchemeRecord& colours);
 
 }  // namespace tally

@@ -13,7 +13,7 @@ namespace tally {
 
 namespace {
 
-void WriteInNormalAttribute(Console& console, const ColourSchemeRecord& colours, int row, int column,
+void WriteInNormalAttribute(TextScreen& console, const ColourSchemeRecord& colours, int row, int column,
                             const std::string& text) {
   console.PlaceCursor(row, column, 0);
   WriteColouredText(console, text, colours.NormalAttribute);
@@ -21,7 +21,7 @@ void WriteInNormalAttribute(Console& console, const ColourSchemeRecord& colours,
 
 }  // namespace
 
-int ComputeScores(Console& console, const ColourSchemeRecord& colours, Game& game) {
+int ComputeScores(TextScreen& console, const ColourSchemeRecord& colours, Game& game) {
   DrawEmptyDeck(console, colours);
   DrawPositionList(console, colours);
   ShowMessageText(console, colours, "Computing Scores ...", colours.StatusAttribute);
@@ -39,7 +39,7 @@ int ComputeScores(Console& console, const ColourSchemeRecord& colours, Game& gam
   return scored.total;
 }
 
-void DrawPositionList(Console& console, const ColourSchemeRecord& colours) {
+void DrawPositionList(TextScreen& console, const ColourSchemeRecord& colours) {
   // Wipes the chart's names and points below its two heading lines.
   FillWindow(console, 11, 2, 22, 39, colours.NormalAttribute);
   WriteInNormalAttribute(console, colours, 9, 3, "Position");
@@ -50,7 +50,7 @@ void DrawPositionList(Console& console, const ColourSchemeRecord& colours) {
   }
 }
 
-int ShowHandScore(Console& console, const Game& game, int screen_row, int category, int running_total) {
+int ShowHandScore(TextScreen& console, const Game& game, int screen_row, int category, int running_total) {
   console.PlaceCursor(screen_row, 14);
   console.WriteText(kHandTable[category].name);
   console.PlaceCursor(screen_row, 34);

@@ -8,7 +8,7 @@ namespace tally {
 
 namespace {
 
-void WriteInNormalAttribute(Console& console, const ColourSchemeRecord& colours, int row, int column,
+void WriteInNormalAttribute(TextScreen& console, const ColourSchemeRecord& colours, int row, int column,
                             const char* utf8) {
   console.PlaceCursor(row, column, 0);
   WriteColouredText(console, Cp437(utf8), colours.NormalAttribute);
@@ -16,7 +16,7 @@ void WriteInNormalAttribute(Console& console, const ColourSchemeRecord& colours,
 
 }  // namespace
 
-void DrawScoringChart(Console& console, const ColourSchemeRecord& colours, const Game& game) {
+void DrawScoringChart(TextScreen& console, const ColourSchemeRecord& colours, const Game& game) {
   FillWindow(console, 9, 2, 22, 39, colours.NormalAttribute);
   WriteInNormalAttribute(console, colours, 9, 19, "Hand          Score");
   WriteInNormalAttribute(console, colours, 10, 12, "------------------- -------");

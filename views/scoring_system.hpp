@@ -2,11 +2,11 @@
 #pragma once
 
 #include "cards/game.hpp"
-#include "console/console.hpp"
+#include "console/text_screen.hpp"
 #include "settings/run_settings.hpp"
 
 namespace tally {
 
-void DrawScoringChart(Console& console, const ColourSchemeRecord& colours, const Game& game);
+void DrawScoringChart(TextScreen& console, const ColourSchemeRecord& colours, const Game& game);
 
 }  // namespace tally

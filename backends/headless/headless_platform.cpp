@@ -9,9 +9,9 @@
 
 namespace tally {
 
-HeadlessPlatform::HeadlessPlatform() = default;
+HeadlessPlatform::HeadlessPlatform() : ScreenAndMouse(kBlank) {}
 
-Platform HeadlessPlatform::Devices() { return PlatformOf(*this, this); }
+Platform HeadlessPlatform::Devices() { return PlatformOf(*this, screen_, this); }
 
 void HeadlessPlatform::SetLocalTime(LocalDate date, double seconds_since_midnight) {
   date_ = date;
@@ -36,8 +36,8 @@ std::vector<CellWord> HeadlessPlatform::StartupFixture() {
 
 void HeadlessPlatform::PresetStartupFixture() {
   const std::vector<CellWord> cells = StartupFixture();
-  for (int row = 1; row <= kRows; ++row)
-    for (int column = 1; column <= kColumns; ++column) screen_.WriteCell(row, column, cells[Index(row, column)]);
+  for (int row = 1; row <= ScreenModel::kRows; ++row)
+    for (int column = 1; column <= ScreenModel::kColumns; ++column) screen_.WriteCell(row, column, cells[Index(row, column)]);
 }
 
 HeadlessPlatform& HeadlessPlatform::Key(char c) {
@@ -206,8 +206,7 @@ void HeadlessPlatform::AwaitInput(double seconds) {
 }
 
 bool HeadlessPlatform::Reset() {
-  mouse_.Reset();
-  screen_.ResetPointer();
+  ResetMouse();
   script_column_ = script_row_ = 0;
   unread_wakes_ = 0;
   mouse_reset_ = true;

@@ -18,9 +18,11 @@ namespace tally {
 
 namespace {
 
+// `clicks`: the game looks for clicks now (its pointer is shown, drawn or
+// not), so the page knows whether a tap is a click or stands for a key.
 EM_JS(void, PageDraw, (const std::uint16_t* cells, const std::uint16_t* drawn, int full, int cursor, int pointer,
-                       int startup),
-      { Module.tallyPage.draw(HEAPU16, cells >> 1, drawn >> 1, full != 0, cursor, pointer, startup != 0); });
+                       int startup, int clicks),
+      { Module.tallyPage.draw(HEAPU16, cells >> 1, drawn >> 1, full != 0, cursor, pointer, startup != 0, clicks != 0); });
 
 // The next thing the player did: its kind (0: nothing waits) and up to three
 // numbers in `values`; a key's value as the browser reports it in `text`.
@@ -35,6 +37,7 @@ EM_JS(int, PageTakeEvent, (int* values, char* text, int text_size), {
   HEAP32[values >> 2] = e[1] | 0;
   HEAP32[(values >> 2) + 1] = e[2] | 0;
   HEAP32[(values >> 2) + 2] = e[3] | 0;
+  HEAP32[(values >> 2) + 3] = e[4] | 0;
   return e[0];
 });
 
@@ -90,8 +93,8 @@ EM_JS(void, PageFinish, (int status, const char* failure),
 // What the page's script queues.
 enum EventKind {
   kKey = 1,           // a key as the browser reports it: its value, the modifiers (BrowserKey's)
-  kMouseMove = 4,     // the pointer over a cell: column, row
-  kMouseButtons = 5,  // the buttons changed: column, row, buttons
+  kMouseMove = 4,     // the pointer over a cell: column, row, 1 when a touch moved it
+  kMouseButtons = 5,  // the buttons changed: column, row, buttons, 1 when by a touch
 };
 
 KeyMeaning MeaningOfPageKey(const char* text, int modifiers) {
@@ -109,14 +112,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int TallyPageTakesKey(const char* text, int modi
   return MeaningOfPageKey(text, modifiers).kind == KeyMeaning::Kind::kKey ? 1 : 0;
 }
 
-WebPlatform::WebPlatform(std::string command_tail) : command_tail_(std::move(command_tail)) {
+WebPlatform::WebPlatform(std::string command_tail)
+    : ScreenAndMouse(kStartupCell), command_tail_(std::move(command_tail)) {
   std::array<std::uint32_t, 256> glyphs{};
   for (int code = 0; code < 256; ++code) glyphs[static_cast<std::size_t>(code)] = GlyphOf(static_cast<std::uint8_t>(code));
   PageGlyphs(glyphs.data());
   PageAskAboutKeys(asked_key_.data(), static_cast<int>(asked_key_.size()));
 }
 
-Platform WebPlatform::Devices(FileDevice* files) { return PlatformOf(*this, files); }
+Platform WebPlatform::Devices(FileDevice* files) { return PlatformOf(*this, screen_, files); }
 
 void WebPlatform::Finish(int status, const std::string& failure) {
   Flush();
@@ -125,21 +129,22 @@ void WebPlatform::Finish(int status, const std::string& failure) {
 
 // --- the screen ------------------------------------------------------------------
 
-int WebPlatform::PointerIndex() const {
-  return mouse_reset_ ? screen_.PointerIndex(mouse_.Row(), mouse_.Column()) : -1;
-}
-
 void WebPlatform::Flush() {
-  // The pointer's cell is drawn as a changed cell.
-  const int pointer = PointerIndex();
+  // The pointer's cell is drawn as a changed cell. A finger needs no
+  // pointer to see where it is: after a touch the game's pointer is kept
+  // where the touch left it, but not drawn, until a mouse moves it again.
+  const int pointer = PointerIndex(mouse_reset_ && !touched_);
   const ScreenModel::Cells shown = screen_.AllShown(pointer);
   const bool startup = screen_.HoldsStartup();
   const int cursor = screen_.CursorIndex();
+  const bool clicks = screen_.PointerShown() && mouse_reset_;
   if (drawn_.Valid() && shown == drawn_.Cells() && cursor == drawn_cursor_ && pointer == drawn_pointer_ &&
-      startup == drawn_startup_)
+      startup == drawn_startup_ && clicks == drawn_clicks_)
     return;
-  PageDraw(shown.data(), drawn_.Cells().data(), drawn_.Valid() ? 0 : 1, cursor, pointer, startup ? 1 : 0);
+  PageDraw(shown.data(), drawn_.Cells().data(), drawn_.Valid() ? 0 : 1, cursor, pointer, startup ? 1 : 0,
+           clicks ? 1 : 0);
   drawn_.RecordAll(shown);
+  drawn_clicks_ = clicks;
   drawn_cursor_ = cursor;
   drawn_pointer_ = pointer;
   drawn_startup_ = startup;
@@ -149,7 +154,7 @@ void WebPlatform::Flush() {
 
 bool WebPlatform::TakeEvents() {
   bool got = false;
-  int values[3] = {0, 0, 0};
+  int values[4] = {0, 0, 0, 0};
   std::array<char, kKeyTextSize> key_text{};
   while (const int kind = PageTakeEvent(values, key_text.data(), static_cast<int>(key_text.size()))) {
     switch (kind) {
@@ -162,12 +167,14 @@ bool WebPlatform::TakeEvents() {
       }
       case kMouseMove:
         if (!mouse_reset_) continue;
+        touched_ = values[2] != 0;
         mouse_.MovedTo(values[0], values[1]);
         got = true;
         break;
       case kMouseButtons: {
         if (!mouse_reset_) continue;
         const int buttons = values[2] & 7;
+        touched_ = values[3] != 0;
         // A change of more than one button comes as one change each.
         for (int bit : {1, 2, 4}) {
           if ((buttons & bit) == (mouse_buttons_ & bit)) continue;
@@ -218,9 +225,8 @@ void WebPlatform::AwaitInput(double seconds) {
 // --- the mouse -----------------------------------------------------------------------
 
 bool WebPlatform::Reset() {
-  mouse_.Reset();
+  ResetMouse();
   mouse_buttons_ = 0;
-  screen_.ResetPointer();
   mouse_reset_ = !mouse_refused_;
   return mouse_reset_;
 }
@@ -230,7 +236,6 @@ void WebPlatform::Read(int& x, int& y, int& buttons) {
   mouse_.Read(x, y, buttons);
 }
 
-void WebPlatform::SetLimits(int min_x, int max_x, int min_y, int max_y) { mouse_.SetLimits(min_x, max_x, min_y, max_y); }
 
 // --- the speaker -----------------------------------------------------------------------
 

@@ -9,22 +9,36 @@ namespace tally {
 
 namespace {
 
-// The page's storage, through the page's script (Module.tallyStorage). A
-// file's bytes travel as a string of character codes 0-255.
+// The page's storage, through the page's script (tally_storage.js,
+// Module.tallyStorage). Each call gives the page back to the browser until
+// the storage has answered.
 
-// The file's length; -1 when there is no such item, -2 when the storage
-// cannot be read at all.
-EM_JS(int, StorageLength, (const char* item), { return Module.tallyStorage.length(UTF8ToString(item)); });
+// The file's length, its bytes kept for StorageCopy; -1 when there is no
+// such file, -2 when the storage cannot be read at all.
+EM_ASYNC_JS(int, StorageLength, (const char* item), { return await Module.tallyStorage.length(UTF8ToString(item)); });
 
-EM_JS(void, StorageCopy, (const char* item, char* buffer, int size),
-      { Module.tallyStorage.copy(UTF8ToString(item), HEAPU8, buffer, size); });
+EM_JS(void, StorageCopy, (char* buffer, int size), { Module.tallyStorage.copy(HEAPU8, buffer, size); });
 
-// Writes the item whole: 0 when done, 1 when the storage is full, 2 when
+// Writes the file whole: 0 when done, 1 when the storage is full, 2 when
 // the browser refuses storage.
-EM_JS(int, StorageWrite, (const char* item, const char* bytes, int size),
-      { return Module.tallyStorage.write(UTF8ToString(item), HEAPU8, bytes, size); });
+EM_ASYNC_JS(int, StorageWrite, (const char* item, const char* bytes, int size),
+            { return await Module.tallyStorage.write(UTF8ToString(item), HEAPU8, bytes, size); });
 
-EM_JS(int, StorageProbe, (const char* item), { return Module.tallyStorage.probe(UTF8ToString(item)) ? 1 : 0; });
+EM_ASYNC_JS(int, StorageProbe, (const char* item), { return (await Module.tallyStorage.probe(UTF8ToString(item))) ? 1 : 0; });
+
+// The lock between the page's tabs (the Web Locks API): taken, the page
+// free meanwhile, before a file is read to be changed, and given back
+// once it is written.
+EM_ASYNC_JS(void, StorageLock, (), { await Module.tallyStorage.lock(); });
+EM_JS(void, StorageUnlock, (), { Module.tallyStorage.unlock(); });
+
+class TabLock {
+ public:
+  TabLock() { StorageLock(); }
+  ~TabLock() { StorageUnlock(); }
+  TabLock(const TabLock&) = delete;
+  TabLock& operator=(const TabLock&) = delete;
+};
 
 constexpr const char* kRefusedStorage = "the browser refuses this page its storage";
 constexpr const char* kFullStorage = "No space left on device (the browser's storage for this page is full)";
@@ -46,7 +60,7 @@ class StringSource final : public ByteSource {
 
 // The file's bytes; kMissing or kFailed when there are none to read.
 FileStatus Load(const std::string& name, std::string& bytes, std::string& error) {
-  const std::string item = WebStorageFiles::ItemOf(name);
+  const std::string& item = name;
   const int length = StorageLength(item.c_str());
   if (length == -1) {
     error = "No such file or directory";
@@ -57,12 +71,12 @@ FileStatus Load(const std::string& name, std::string& bytes, std::string& error)
     return FileStatus::kFailed;
   }
   bytes.assign(static_cast<std::size_t>(length), '\0');
-  if (length > 0) StorageCopy(item.c_str(), bytes.data(), length);
+  if (length > 0) StorageCopy(bytes.data(), length);
   return FileStatus::kDone;
 }
 
 FileStatus Store(const std::string& name, const std::string& bytes, std::string& error) {
-  const std::string item = WebStorageFiles::ItemOf(name);
+  const std::string& item = name;
   switch (StorageWrite(item.c_str(), bytes.data(), static_cast<int>(bytes.size()))) {
     case 0:
       return FileStatus::kDone;
@@ -76,8 +90,6 @@ FileStatus Store(const std::string& name, const std::string& bytes, std::string&
 }
 
 }  // namespace
-
-std::string WebStorageFiles::ItemOf(const std::string& name) { return "tally-mosaics/" + name; }
 
 FileStatus WebStorageFiles::CreateIfMissing(const std::string& name, std::string& error) {
   std::string bytes;
@@ -99,9 +111,11 @@ FileStatus WebStorageFiles::Read(const std::string& name, const std::function<vo
 FileStatus WebStorageFiles::Update(const std::string& name, int,
                                    const std::function<bool(ByteSource& current, std::string& replacement)>& update,
                                    std::string& error) {
-  // The page's script runs one thing at a time: nothing else writes the
-  // item between this read and the write. (The DOS attribute bits have no
-  // meaning in the browser's storage and are not kept.)
+  // Another tab of the page may save at the same moment: the read and the
+  // write are made under the lock between tabs, so that neither write drops
+  // what the other wrote. (The DOS attribute bits have no meaning in the
+  // browser's storage and are not kept.)
+  const TabLock lock;
   std::string current;
   const FileStatus status = Load(name, current, error);
   if (status == FileStatus::kFailed) return status;
@@ -116,6 +130,6 @@ bool WebStorageFiles::SetAttributes(const std::string& name, int) {
   return Load(name, bytes, error) == FileStatus::kDone;
 }
 
-bool WebStorageFiles::ProbeCreateDelete(const std::string& name) { return StorageProbe(ItemOf(name).c_str()) != 0; }
+bool WebStorageFiles::ProbeCreateDelete(const std::string& name) { return StorageProbe(name.c_str()) != 0; }
 
 }  // namespace tally

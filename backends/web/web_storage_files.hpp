@@ -1,7 +1,8 @@
 // The score files of the web page, kept in the browser's storage of the
-// page (localStorage), one item a file holding exactly the file's bytes,
-// so that a list downloaded from the page is the file the terminal's game
-// keeps on disk, and one uploaded into it is read as the game reads its own.
+// page (IndexedDB, tally_storage.js), one record a file holding exactly the
+// file's bytes, so that a list downloaded from the page is the file the
+// terminal's game keeps on disk, and one uploaded into it is read as the
+// game reads its own.
 //
 // A save writes the whole item in one step or nothing at all. Storage the
 // browser refuses (a private window, storage switched off) or that is full
@@ -16,9 +17,6 @@ namespace tally {
 
 class WebStorageFiles final : public FileDevice {
  public:
-  // The storage item that holds the named file.
-  static std::string ItemOf(const std::string& name);
-
   std::string PathOf(const std::string& name) const override { return name; }
   FileStatus CreateIfMissing(const std::string& name, std::string& error) override;
   FileStatus Read(const std::string& name, const std::function<void(ByteSource&)>& reader,

@@ -51,14 +51,25 @@ TEST(CoachSetUp, SaysWhatIsMissingAndCoachesTheRest) {
   }
 }
 
-// The values the coach reads: a directory named by TMOSAICS_COACH_VALUES
-// stands for the stored ones; a file missing there is refused by name.
+// The values the coach reads: a directory named by TMOSAICS_COACH_VALUES in
+// the environment it is handed stands for the stored ones; a file missing
+// there is refused by name. The process's own environment is not looked at.
 TEST(CoachSetUp, TheValuesDirectoryNamedByTheEnvironment) {
   const std::string directory = ::testing::TempDir() + "coach-values-none";
-  ::setenv("TMOSAICS_COACH_VALUES", directory.c_str(), 1);
+  ::unsetenv("TMOSAICS_COACH_VALUES");
+  strategy::ValuesDisk disk = TestValuesDisk();
+  disk.environment = [&directory](const std::string& name) -> std::optional<std::string> {
+    if (name == "TMOSAICS_COACH_VALUES") return directory;
+    return std::nullopt;
+  };
   std::string why;
-  EXPECT_FALSE(coach::CoachValues(TestValuesDisk())(strategy::AmericanPoints(), &why).has_value());
+  EXPECT_FALSE(coach::CoachValues(disk)(strategy::AmericanPoints(), &why).has_value());
   EXPECT_NE(why.find(directory + "/american.tmv"), std::string::npos) << why;
+  // Named in the process's environment alone, the directory is not used.
+  ::setenv("TMOSAICS_COACH_VALUES", directory.c_str(), 1);
+  disk.environment = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+  why.clear();
+  EXPECT_TRUE(coach::CoachValues(disk)(strategy::EnglishPoints(), &why).has_value()) << why;
   ::unsetenv("TMOSAICS_COACH_VALUES");
   why.clear();
   EXPECT_TRUE(coach::CoachValues(TestValuesDisk())(strategy::EnglishPoints(), &why).has_value()) << why;

@@ -232,6 +232,47 @@ const TurnCase kTurnCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, TurnInput, ::testing::ValuesIn(kTurnCases),
                          [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
 
+// Typed positions with a mouse (the web page's way): the digits and Enter
+// as without a mouse, a click placing at once.
+class TypedWithAMouse : public TurnInput {};
+
+TEST_P(TypedWithAMouse, DigitsAndEnterClicksAtOnce) {
+  const TurnCase& c = GetParam();
+  BootFixed(true);
+  settings.typed_positions = true;
+  c.script(M());
+  const auto outcome = RunGame();
+  if (c.quit) {
+    EXPECT_EQ(outcome, GameOutcome::kQuit) << c.name;
+  } else {
+    EXPECT_FALSE(outcome.has_value()) << c.name << ": the game should still wait for a position";
+  }
+  so_far.placed = c.placed;
+  for (int p = 1; p <= 25; ++p)
+    EXPECT_EQ(game.table[static_cast<std::size_t>(p)], so_far.CardOn(p)) << c.name << ", position " << p;
+  EXPECT_EQ(Rejections(), c.rejections) << c.name;
+  EXPECT_TRUE(SameScreen(M(), PlayScreenModel(settings.colours, so_far, c.shown))) << c.name;
+  if (!c.quit) {
+    // Waiting for the next answer: the cursor after the prompt and the pointer both.
+    EXPECT_TRUE(M().CursorShown()) << c.name;
+    EXPECT_TRUE(M().PointerShown()) << c.name;
+  }
+}
+
+const TurnCase kTypedWithAMouseCases[] = {
+    {"1, 7, Enter: 17", true, [](H& m) { m.Keys("17\r"); }, {17}, false, 0, 0, ""},
+    {"1 waits for more", true, [](H& m) { m.Keys("1"); }, {}, false, 0, 0, "1"},
+    {"Backspace corrects", true, [](H& m) { m.Keys("12\b5\r"); }, {15}, false, 0, 0, ""},
+    {"a click places at once", true, [](H& m) { m.Click(59, 11); }, {13}, false, 0, 0, ""},
+    {"a click over typed digits", true, [](H& m) { m.Keys("24").Click(45, 3).Keys("9\r"); }, {1, 9}, false, 0, 0, ""},
+    {"26 refused", true, [](H& m) { m.Keys("26\r5\r"); }, {5}, false, 1, 0, ""},
+    {"a letter refused", true, [](H& m) { m.Keys("x5\r"); }, {5}, false, 1, 0, ""},
+    {"q after digits", true, [](H& m) { m.Keys("12q"); }, {}, true, 0, 0, "12"},
+    {"PgDn quits", true, [](H& m) { m.ExtendedKey(81); }, {}, true, 1, 0, ""},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, TypedWithAMouse, ::testing::ValuesIn(kTypedWithAMouseCases),
+                         [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+
 class Typing : public FlowGame {};
 
 TEST_F(Typing, BackspaceErasesTheLastDigitAndLeavesTheCursorThere) {

@@ -188,6 +188,27 @@ TEST_F(TitleScreen, MenuChoiceNamesTheScoringSystem) {
   EXPECT_EQ(ChosenId(TitleMenu(console, settings)), "american");
 }
 
+// The menu takes the keys of the systems it is given: a third one by its key
+// alone (the question, unchanged, shows no letter of it to click), while the
+// letters of the question still choose their own systems.
+TEST_F(TitleScreen, TheMenuTakesTheKeysOfItsSystems) {
+  Boot(true);
+  const PointsSystems three({BuiltInPointsSystems().All()[0], BuiltInPointsSystems().All()[1],
+                             {"tally", "Tally", 'T', {{0, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}}, "tmosaics.sct", "tally.tmv"}});
+  Draw();
+  M().Key('t').Key('i');
+  EXPECT_EQ(ChosenId(TitleMenu(console, settings)), "instructions") << "T is no key of the game's own two";
+  EXPECT_EQ(Rejections(), 1);
+  settings.points_systems = &three;
+  M().Key('t').Click(64, 25).Click(62, 25).Key('i');
+  EXPECT_EQ(ChosenId(TitleMenu(console, settings)), "tally");
+  EXPECT_EQ(ChosenId(TitleMenu(console, settings)), "english");
+  EXPECT_EQ(ChosenId(TitleMenu(console, settings)), "american");
+  EXPECT_EQ(ChosenId(TitleMenu(console, settings)), "instructions");
+  EXPECT_EQ(Rejections(), 1);
+  EXPECT_EQ(M().Text(25, 14, 66), "Instructions, American play, or English play (I/A/E)?");
+}
+
 TEST_F(TitleScreen, WithAMouseThePointerIsAnInverseBlockConfinedToTheLetters) {
   Boot(true);
   Draw();

@@ -331,7 +331,7 @@ TEST_F(PosixFileDevice, AnotherGamesProbeComingAndGoingIsNoFailure) {
         ASSERT_EQ(::unlink("LIKE-WOW.MAN"), 0);
       }
     });
-    EXPECT_TRUE(ProbeDrive(TheConsole(), ""));
+    EXPECT_TRUE(ProbeDrive(*TheConsole().Devices().files, ""));
     EXPECT_EQ(races, c.again ? 2 : 1);
     EXPECT_TRUE(Names().empty());
   }
@@ -340,7 +340,7 @@ TEST_F(PosixFileDevice, AnotherGamesProbeComingAndGoingIsNoFailure) {
   files_.SetProbeRace([](PosixFiles::ProbeStep step) {
     if (step == PosixFiles::ProbeStep::kBeforeLooking) ::unlink("LIKE-WOW.MAN");
   });
-  EXPECT_TRUE(ProbeDrive(TheConsole(), ""));
+  EXPECT_TRUE(ProbeDrive(*TheConsole().Devices().files, ""));
 }
 
 // A scratch file that changes under every look, for ever, is no endless
@@ -382,12 +382,12 @@ TEST_F(PosixFileDevice, ADirectoryThatCannotBeWrittenFailsTheProbeAndTheSave) {
 using DiskServices = PosixDirectory;
 
 TEST_F(DiskServices, ProbeDriveAnswersWhetherTheDirectoryCanBeWritten) {
-  EXPECT_TRUE(ProbeDrive(TheConsole(), ""));
+  EXPECT_TRUE(ProbeDrive(*TheConsole().Devices().files, ""));
   EXPECT_FALSE(Exists("LIKE-WOW.MAN"));
   // There are no drive letters to probe here.
-  EXPECT_FALSE(ProbeDrive(TheConsole(), "A"));
+  EXPECT_FALSE(ProbeDrive(*TheConsole().Devices().files, "A"));
   ASSERT_EQ(::symlink("elsewhere", "LIKE-WOW.MAN"), 0);
-  EXPECT_FALSE(ProbeDrive(TheConsole(), ""));
+  EXPECT_FALSE(ProbeDrive(*TheConsole().Devices().files, ""));
 }
 
 TEST_F(DiskServices, SetFileAttributesTakesNamesOfOneTo64Characters) {
@@ -395,10 +395,10 @@ TEST_F(DiskServices, SetFileAttributesTakesNamesOfOneTo64Characters) {
   const std::string too_long(65, 'n');
   Put(longest, "", 0644);
   Put(too_long, "", 0644);
-  SetFileAttributes(TheConsole(), longest, 33);
-  SetFileAttributes(TheConsole(), too_long, 33);
-  SetFileAttributes(TheConsole(), "", 33);
-  SetFileAttributes(TheConsole(), "missing", 33);
+  SetFileAttributes(*TheConsole().Devices().files, longest, 33);
+  SetFileAttributes(*TheConsole().Devices().files, too_long, 33);
+  SetFileAttributes(*TheConsole().Devices().files, "", 33);
+  SetFileAttributes(*TheConsole().Devices().files, "missing", 33);
   EXPECT_EQ(ModeOf(longest), 0444u);
   EXPECT_EQ(ModeOf(too_long), 0644u);
   EXPECT_FALSE(Exists("missing"));
@@ -407,7 +407,7 @@ TEST_F(DiskServices, SetFileAttributesTakesNamesOfOneTo64Characters) {
 // Saves the table whatever the file held.
 bool SaveTable(const std::string& file_name, const HighScoreTable& wanted) {
   HighScoreTable table{};
-  return SaveHighScores(TheConsole(), BuiltInPointsSystems(), file_name, table, [&](HighScoreTable& current) {
+  return SaveHighScores(*TheConsole().Devices().files, BuiltInPointsSystems(), file_name, table, [&](HighScoreTable& current) {
     current = wanted;
     return true;
   });
@@ -416,7 +416,7 @@ bool SaveTable(const std::string& file_name, const HighScoreTable& wanted) {
 // Saves one entry into what the file holds, as a game end does.
 bool SaveEntry(const std::string& file_name, const HighScoreEntry& entry, HighScoreTable* saved = nullptr) {
   HighScoreTable table{};
-  const bool done = SaveHighScores(TheConsole(), BuiltInPointsSystems(), file_name, table, [&](HighScoreTable& current) {
+  const bool done = SaveHighScores(*TheConsole().Devices().files, BuiltInPointsSystems(), file_name, table, [&](HighScoreTable& current) {
     if (entry.score < current.back().score) return false;
     current.back() = entry;
     std::stable_sort(current.begin(), current.end(),
@@ -437,7 +437,7 @@ std::string FatalMessage(const std::function<void()>& work) {
 }
 
 TEST_F(DiskServices, ScoreFilesKeepTheirBytesAndModesOnDisk) {
-  HighScoreTable table = LoadHighScores(TheConsole(), "tmosaics.sce");
+  HighScoreTable table = LoadHighScores(*TheConsole().Devices().files, "tmosaics.sce");
   EXPECT_EQ(table, HighScoreTable{});
   EXPECT_EQ(Contents("tmosaics.sce"), "");
   EXPECT_EQ(ModeOf("tmosaics.sce"), 0644u);
@@ -449,7 +449,7 @@ TEST_F(DiskServices, ScoreFilesKeepTheirBytesAndModesOnDisk) {
   EXPECT_EQ(Contents("tmosaics.sce"), expected);
   EXPECT_EQ(ModeOf("tmosaics.sce"), 0444u);
 
-  EXPECT_EQ(LoadHighScores(TheConsole(), "tmosaics.sce"), table);
+  EXPECT_EQ(LoadHighScores(*TheConsole().Devices().files, "tmosaics.sce"), table);
   EXPECT_EQ(ModeOf("tmosaics.sce"), 0644u);
   EXPECT_EQ(Names(), std::vector<std::string>{"tmosaics.sce"});
 }
@@ -501,8 +501,8 @@ TEST_F(DiskServices, AFullFileSystemFailsTheSaveAndKeepsTheOldFile) {
     const std::string block(1024, 'x');
     for (int k = 0; k < 64 && filler; ++k) filler << block;
   }
-  EXPECT_EQ(LoadHighScores(TheConsole(), "tmosaics.sca")[0].name, "Old");
-  EXPECT_TRUE(ProbeDrive(TheConsole(), ""));
+  EXPECT_EQ(LoadHighScores(*TheConsole().Devices().files, "tmosaics.sca")[0].name, "Old");
+  EXPECT_TRUE(ProbeDrive(*TheConsole().Devices().files, ""));
   EXPECT_FALSE(SaveEntry("tmosaics.sca", {"New", "12-21-1989", 4}));
   EXPECT_EQ(Contents(mount_point + "/tmosaics.sca"), old_bytes);
   EXPECT_FALSE(Exists(mount_point + "/tmosaics.sca.new-" + std::to_string(::getpid()) + "-0"));
@@ -511,7 +511,7 @@ TEST_F(DiskServices, AFullFileSystemFailsTheSaveAndKeepsTheOldFile) {
   HighScoreTable saved{};
   EXPECT_TRUE(SaveEntry("tmosaics.sca", {"New", "12-21-1989", 4}, &saved));
   EXPECT_EQ(saved[1].name, "New");
-  EXPECT_EQ(LoadHighScores(TheConsole(), "tmosaics.sca")[1].name, "New");
+  EXPECT_EQ(LoadHighScores(*TheConsole().Devices().files, "tmosaics.sca")[1].name, "New");
 }
 
 // Past the size limit of the process (prlimit --fsize) the write fails with
@@ -542,8 +542,8 @@ TEST_F(DiskServices, AScoreFileThatCannotBeCreatedLoadsEmptyAndFailsTheSave) {
   ASSERT_EQ(::chmod(directory_.c_str(), 0555), 0);
   const int status = AsOrdinaryUser([] {
     try {
-      if (!(LoadHighScores(TheConsole(), "tmosaics.sca") == HighScoreTable{})) return 1;
-      if (ProbeDrive(TheConsole(), "")) return 2;
+      if (!(LoadHighScores(*TheConsole().Devices().files, "tmosaics.sca") == HighScoreTable{})) return 1;
+      if (ProbeDrive(*TheConsole().Devices().files, "")) return 2;
       if (SaveEntry("tmosaics.sca", {"New", "12-21-1989", 4})) return 3;
     } catch (const FatalError&) {
       return 4;
@@ -560,7 +560,7 @@ TEST_F(DiskServices, AScoreFileThatCannotBeOpenedLoadsEmptyAndFailsTheSave) {
   ASSERT_EQ(::chmod(directory_.c_str(), 0755), 0);
   const int status = AsOrdinaryUser([] {
     try {
-      if (!(LoadHighScores(TheConsole(), "tmosaics.sca") == HighScoreTable{})) return 1;
+      if (!(LoadHighScores(*TheConsole().Devices().files, "tmosaics.sca") == HighScoreTable{})) return 1;
       if (SaveEntry("tmosaics.sca", {"New", "12-21-1989", 4})) return 3;
     } catch (const FatalError&) {
       return 4;
@@ -597,10 +597,10 @@ TEST_F(DiskServices, WhatIsNoRegularFileIsRefusedAndNothingBeyondItIsTouched) {
     Put("target", "\"Mine\",\"01-01-1990\",5\r\n", 0444);
     c.make();
     const std::vector<std::string> before = Names();
-    EXPECT_EQ(FatalMessage([] { LoadHighScores(TheConsole(), "tmosaics.sca"); }), c.message);
+    EXPECT_EQ(FatalMessage([] { LoadHighScores(*TheConsole().Devices().files, "tmosaics.sca"); }), c.message);
     EXPECT_EQ(FatalMessage([] { SaveEntry("tmosaics.sca", {"New", "12-21-1989", 4}); }), c.message);
-    SetFileAttributes(TheConsole(), "tmosaics.sca", 0);
-    SetFileAttributes(TheConsole(), "tmosaics.sca", 33);
+    SetFileAttributes(*TheConsole().Devices().files, "tmosaics.sca", 0);
+    SetFileAttributes(*TheConsole().Devices().files, "tmosaics.sca", 33);
     EXPECT_EQ(Names(), before) << "nothing created";
     EXPECT_FALSE(Exists("nowhere"));
     EXPECT_EQ(ModeOf("target"), 0444u) << "the link's target keeps its mode";
@@ -609,11 +609,11 @@ TEST_F(DiskServices, WhatIsNoRegularFileIsRefusedAndNothingBeyondItIsTouched) {
   }
   // A real device node, where root may make one.
   if (::geteuid() == 0 && ::mknod("tmosaics.sca", S_IFCHR | 0600, makedev(1, 3)) == 0) {
-    EXPECT_EQ(FatalMessage([] { LoadHighScores(TheConsole(), "tmosaics.sca"); }),
+    EXPECT_EQ(FatalMessage([] { LoadHighScores(*TheConsole().Devices().files, "tmosaics.sca"); }),
               "tmosaics.sca: is a device, not a regular file; left alone");
     EXPECT_EQ(FatalMessage([] { SaveEntry("tmosaics.sca", {"New", "12-21-1989", 4}); }),
               "tmosaics.sca: is a device, not a regular file; left alone");
-    SetFileAttributes(TheConsole(), "tmosaics.sca", 0);
+    SetFileAttributes(*TheConsole().Devices().files, "tmosaics.sca", 0);
     EXPECT_EQ(ModeOf("tmosaics.sca"), 0600u);
   }
 }
@@ -636,7 +636,7 @@ TEST_F(DiskServices, GamesSavingAtOnceKeepEveryEntry) {
         ::close(go[1]);
         int code = 0;
         try {
-          const HighScoreTable table = LoadHighScores(TheConsole(), "tmosaics.sca");
+          const HighScoreTable table = LoadHighScores(*TheConsole().Devices().files, "tmosaics.sca");
           if (table[0].name != "Old") code = 1;
           char byte = 'x';
           if (::write(loaded[1], &byte, 1) != 1) code = 2;
@@ -662,7 +662,7 @@ TEST_F(DiskServices, GamesSavingAtOnceKeepEveryEntry) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
     ::close(loaded[0]);
-    const HighScoreTable table = LoadHighScores(TheConsole(), "tmosaics.sca");
+    const HighScoreTable table = LoadHighScores(*TheConsole().Devices().files, "tmosaics.sca");
     for (int k = 0; k < kGames; ++k) {
       std::string name = "G";
       name += std::to_string(kGames - 1 - k);
@@ -697,7 +697,7 @@ TEST_F(DiskServices, ASaveKeepsTheOwnerAndGroupAndNoSpecialBits) {
   Put("tmosaics.sca", "\"Old\",\"01-01-1990\",5\r\n", 06777);
   ASSERT_EQ(::chown("tmosaics.sca", 65534, 65534), 0);
   ASSERT_EQ(::chmod("tmosaics.sca", 06777), 0);
-  LoadHighScores(TheConsole(), "tmosaics.sca");
+  LoadHighScores(*TheConsole().Devices().files, "tmosaics.sca");
   EXPECT_EQ(ModeOf("tmosaics.sca"), 0777u) << "normal, no special bits";
   ASSERT_TRUE(SaveEntry("tmosaics.sca", {"Root", "12-21-1989", 9}));
   struct stat saved {};
@@ -709,7 +709,7 @@ TEST_F(DiskServices, ASaveKeepsTheOwnerAndGroupAndNoSpecialBits) {
   // The owner's next game can use it again.
   const int status = AsOrdinaryUser([] {
     try {
-      if (LoadHighScores(TheConsole(), "tmosaics.sca")[0].name != "Root") return 1;
+      if (LoadHighScores(*TheConsole().Devices().files, "tmosaics.sca")[0].name != "Root") return 1;
       if (!SaveEntry("tmosaics.sca", {"Owner", "12-21-1989", 20})) return 2;
     } catch (...) {
       return 3;
@@ -717,7 +717,7 @@ TEST_F(DiskServices, ASaveKeepsTheOwnerAndGroupAndNoSpecialBits) {
     return 0;
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(LoadHighScores(TheConsole(), "tmosaics.sca")[0].name, "Owner");
+  EXPECT_EQ(LoadHighScores(*TheConsole().Devices().files, "tmosaics.sca")[0].name, "Owner");
 }
 
 // The copies that a save killed halfway leaves behind: never read as a
@@ -734,14 +734,14 @@ TEST_F(DiskServices, CopiesLeftByACrashedSaveGoAtTheNextSave) {
                             "xtmosaics.sca.new-1-1", "tmosaics.sca.new-1-1.bak"})
     Put(other, "other", 0644);
 
-  EXPECT_EQ(LoadHighScores(TheConsole(), "tmosaics.sca"), HighScoreTable{}) << "a copy is never taken for the file";
+  EXPECT_EQ(LoadHighScores(*TheConsole().Devices().files, "tmosaics.sca"), HighScoreTable{}) << "a copy is never taken for the file";
   ASSERT_TRUE(SaveEntry("tmosaics.sca", {"New", "12-21-1989", 4}));
   EXPECT_EQ(Names(), (std::vector<std::string>{"precious", "tmosaics.sca", "tmosaics.sca.new--3",
                                                "tmosaics.sca.new-1-1.bak", "tmosaics.sca.new-12",
                                                "tmosaics.sca.new-12-3", "tmosaics.sca.new-12-3x",
                                                "tmosaics.sca.new-5-5", "xtmosaics.sca.new-1-1"}));
   EXPECT_EQ(Contents("precious"), "keep");
-  EXPECT_EQ(LoadHighScores(TheConsole(), "tmosaics.sca")[0].name, "New");
+  EXPECT_EQ(LoadHighScores(*TheConsole().Devices().files, "tmosaics.sca")[0].name, "New");
 
   // The other table's copies go at the same save, unless a save of that
   // file is under way (its lock is held) or there is no such file.
@@ -778,7 +778,7 @@ TEST_F(DiskServices, AHugeFileIsReadWithLittleMemory) {
     int fd = ::open("tmosaics.sca", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || ::ftruncate(fd, kSize) != 0) return 11;
     ::close(fd);
-    const std::string message = FatalMessage([] { LoadHighScores(TheConsole(), "tmosaics.sca"); });
+    const std::string message = FatalMessage([] { LoadHighScores(*TheConsole().Devices().files, "tmosaics.sca"); });
     if (message != "tmosaics.sca: record 1 is cut short before its date") return 12;
     // Ten good records, then the zeros.
     std::string ten;
@@ -788,7 +788,7 @@ TEST_F(DiskServices, AHugeFileIsReadWithLittleMemory) {
     if (fd < 0 || ::write(fd, ten.data(), ten.size()) != static_cast<ssize_t>(ten.size())) return 13;
     ::close(fd);
     try {
-      const HighScoreTable table = LoadHighScores(TheConsole(), "tmosaics.sca");
+      const HighScoreTable table = LoadHighScores(*TheConsole().Devices().files, "tmosaics.sca");
       if (table[0].name != "P0" || table[9].score != 81) return 14;
     } catch (...) {
       return 15;
@@ -816,21 +816,21 @@ TEST_F(DiskServices, TheNamedDirectoryHoldsTheFilesAndTheProbe) {
   Platform platform = machine_.Devices();
   platform.files = &elsewhere;
   TheConsole() = Console(platform);
-  EXPECT_EQ(LoadHighScores(TheConsole(), "tmosaics.sce"), HighScoreTable{});
-  EXPECT_TRUE(ProbeDrive(TheConsole(), ""));
+  EXPECT_EQ(LoadHighScores(*TheConsole().Devices().files, "tmosaics.sce"), HighScoreTable{});
+  EXPECT_TRUE(ProbeDrive(*TheConsole().Devices().files, ""));
   ASSERT_TRUE(SaveEntry("tmosaics.sce", {"Sam", "12-21-1989", 87}));
   EXPECT_EQ(Names(), (std::vector<std::string>{"plain", "scores"})) << "nothing in the current directory";
-  EXPECT_EQ(LoadHighScores(TheConsole(), "tmosaics.sce")[0].name, "Sam");
+  EXPECT_EQ(LoadHighScores(*TheConsole().Devices().files, "tmosaics.sce")[0].name, "Sam");
   EXPECT_EQ(ModeOf("scores/tmosaics.sce"), 0644u);
 
   Put("scores/tmosaics.sca", "\"Sam\",\"d\",40000\r\n", 0644);
-  EXPECT_EQ(FatalMessage([] { LoadHighScores(TheConsole(), "tmosaics.sca"); }),
+  EXPECT_EQ(FatalMessage([] { LoadHighScores(*TheConsole().Devices().files, "tmosaics.sca"); }),
             directory_ + "/scores/tmosaics.sca: record 1 has a score outside -32768..32767");
 }
 
 TEST_F(DiskServices, ADamagedFileIsRefusedAtTheSaveTooAndNeverOverwritten) {
   Put("tmosaics.sca", "\"Old\",\"01-01-1990\",5\r\n", 0644);
-  LoadHighScores(TheConsole(), "tmosaics.sca");
+  LoadHighScores(*TheConsole().Devices().files, "tmosaics.sca");
   Put("tmosaics.sca", "\"Sam\",\"d\",40000\r\n", 0644);  // another program's doing
   EXPECT_EQ(FatalMessage([] { SaveEntry("tmosaics.sca", {"New", "12-21-1989", 4}); }),
             "tmosaics.sca: record 1 has a score outside -32768..32767");

@@ -70,7 +70,7 @@ TEST_F(HighScoreStepTest, AQuotedNameKeepsItsLeadingBlanksAndComma) {
   HighScoreStep(console, settings.colours, 42, *scoring_system, *settings.points_systems, player_name);
   EXPECT_EQ(player_name, "  Smith, J");
   EXPECT_EQ(Stored("tmosaics.sca").substr(0, 30), "\"  Smith, J\",\"12-21-1989\",42\r\n");
-  EXPECT_EQ(LoadHighScores(console, "tmosaics.sca")[0].name, "  Smith, J");
+  EXPECT_EQ(LoadHighScores(*console.Devices().files, "tmosaics.sca")[0].name, "  Smith, J");
   EXPECT_EQ(M().CountOf(LogEntry::Kind::kBeep), 0);
   ExpectCells(12, 3, " 1.   Smith, J", ListAttribute(true));
 }

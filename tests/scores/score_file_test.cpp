@@ -315,7 +315,7 @@ class ScoreFiles : public HeadlessGame {
   // Saves the table whatever the file held.
   bool SaveTable(const std::string& file_name, const HighScoreTable& wanted) {
     HighScoreTable table{};
-    return SaveHighScores(console, BuiltInPointsSystems(), file_name, table, [&](HighScoreTable& current) {
+    return SaveHighScores(*console.Devices().files, BuiltInPointsSystems(), file_name, table, [&](HighScoreTable& current) {
       current = wanted;
       return true;
     });
@@ -331,7 +331,7 @@ class ScoreFiles : public HeadlessGame {
 };
 
 TEST_F(ScoreFiles, LoadWithoutAFileCreatesAnEmptyNormalOne) {
-  EXPECT_EQ(LoadHighScores(console, "tmosaics.sca"), HighScoreTable{});
+  EXPECT_EQ(LoadHighScores(*console.Devices().files, "tmosaics.sca"), HighScoreTable{});
   ASSERT_EQ(Files().count("tmosaics.sca"), 1u);
   EXPECT_EQ(Files()["tmosaics.sca"].bytes, "");
   EXPECT_EQ(Files()["tmosaics.sca"].attributes, 0);
@@ -341,7 +341,7 @@ TEST_F(ScoreFiles, LoadWithoutAFileCreatesAnEmptyNormalOne) {
 TEST_F(ScoreFiles, LoadMakesASavedFileNormalAndKeepsItsBytes) {
   const std::string bytes = "\"Sam\",\"12-21-1989\",87\r\n\"Ann\",\"12-20-1989\",50\r\n";
   Files()["tmosaics.sce"] = {bytes, 33};
-  const HighScoreTable table = LoadHighScores(console, "tmosaics.sce");
+  const HighScoreTable table = LoadHighScores(*console.Devices().files, "tmosaics.sce");
   EXPECT_EQ(table[0], Entry("Sam", "12-21-1989", 87));
   EXPECT_EQ(table[1], Entry("Ann", "12-20-1989", 50));
   EXPECT_EQ(table[2], HighScoreEntry{});
@@ -350,21 +350,21 @@ TEST_F(ScoreFiles, LoadMakesASavedFileNormalAndKeepsItsBytes) {
 }
 
 TEST_F(ScoreFiles, SaveWritesTheRecordsAndLeavesTheFileReadOnlyArchive) {
-  LoadHighScores(console, "tmosaics.sca");
+  LoadHighScores(*console.Devices().files, "tmosaics.sca");
   HighScoreTable table{};
   table[0] = Entry("Sam", "12-21-1989", 87);
   ASSERT_TRUE(SaveTable("tmosaics.sca", table));
   EXPECT_EQ(Files()["tmosaics.sca"].bytes, ScoreRecordsText(table));
   EXPECT_EQ(Files()["tmosaics.sca"].attributes, 33);
   // The next game end reads it back and makes it normal again.
-  EXPECT_EQ(LoadHighScores(console, "tmosaics.sca"), table);
+  EXPECT_EQ(LoadHighScores(*console.Devices().files, "tmosaics.sca"), table);
   EXPECT_EQ(Files()["tmosaics.sca"].attributes, 0);
 }
 
 TEST_F(ScoreFiles, DamagedFilesAreRefusedNamingFileAndFailure) {
   Files()["tmosaics.sca"] = {"\"Sam\",\"d\",40000\r\n", 33};
   try {
-    LoadHighScores(console, "tmosaics.sca");
+    LoadHighScores(*console.Devices().files, "tmosaics.sca");
     ADD_FAILURE() << "no failure";
   } catch (const ScoreFileRefused& refused) {
     EXPECT_STREQ(refused.what(), "tmosaics.sca: record 1 has a score outside -32768..32767");
@@ -378,12 +378,12 @@ TEST_F(ScoreFiles, DamagedFilesAreRefusedNamingFileAndFailure) {
 // table starts empty and the save tells the player (the drive warning).
 TEST_F(ScoreFiles, AFileThatCannotBeCreatedOrReadLoadsAnEmptyTable) {
   M().directory_writable = false;
-  EXPECT_EQ(LoadHighScores(console, "tmosaics.sce"), HighScoreTable{});
+  EXPECT_EQ(LoadHighScores(*console.Devices().files, "tmosaics.sce"), HighScoreTable{});
   EXPECT_TRUE(Files().empty());
   M().directory_writable = true;
   Files()["tmosaics.sca"] = {"\"Sam\",\"12-21-1989\",87\r\n", 33};
   M().reads_fail = true;
-  EXPECT_EQ(LoadHighScores(console, "tmosaics.sca"), HighScoreTable{});
+  EXPECT_EQ(LoadHighScores(*console.Devices().files, "tmosaics.sca"), HighScoreTable{});
   EXPECT_FALSE(SaveTable("tmosaics.sca", HighScoreTable{}));
   M().reads_fail = false;
   EXPECT_EQ(Files()["tmosaics.sca"].bytes, "\"Sam\",\"12-21-1989\",87\r\n");
@@ -404,17 +404,17 @@ TEST_F(ScoreFiles, WhatIsNoRegularFileIsRefusedNamingTheFile) {
   Files()["tmosaics.sca"] = {"", 0};
   Files()["tmosaics.sca"].not_regular = "a symbolic link";
   const std::string message = "tmosaics.sca: is a symbolic link, not a regular file; left alone";
-  EXPECT_EQ(FatalMessage([this] { LoadHighScores(console, "tmosaics.sca"); }), message);
+  EXPECT_EQ(FatalMessage([this] { LoadHighScores(*console.Devices().files, "tmosaics.sca"); }), message);
   EXPECT_EQ(FatalMessage([this] { SaveTable("tmosaics.sca", HighScoreTable{}); }), message);
 }
 
 // The save reads the file again and hands `update` what it holds now.
 TEST_F(ScoreFiles, TheSaveUpdatesWhatTheFileHoldsAtThatMoment) {
-  LoadHighScores(console, "tmosaics.sca");
+  LoadHighScores(*console.Devices().files, "tmosaics.sca");
   M().before_update = [&] { Files()["tmosaics.sca"] = {"\"Other\",\"12-21-1989\",50\r\n", 33}; };
   HighScoreTable table{};
   table[0] = Entry("Stale", "01-01-1990", 1);
-  ASSERT_TRUE(SaveHighScores(console, BuiltInPointsSystems(), "tmosaics.sca", table, [](HighScoreTable& current) {
+  ASSERT_TRUE(SaveHighScores(*console.Devices().files, BuiltInPointsSystems(), "tmosaics.sca", table, [](HighScoreTable& current) {
     EXPECT_EQ(current[0], Entry("Other", "12-21-1989", 50));
     current[1] = Entry("Sam", "12-21-1989", 40);
     return true;
@@ -428,7 +428,7 @@ TEST_F(ScoreFiles, TheSaveUpdatesWhatTheFileHoldsAtThatMoment) {
   M().before_update = nullptr;
   const std::string before = Files()["tmosaics.sca"].bytes;
   Files()["tmosaics.sca"].attributes = 0;
-  ASSERT_TRUE(SaveHighScores(console, BuiltInPointsSystems(), "tmosaics.sca", table, [](HighScoreTable&) { return false; }));
+  ASSERT_TRUE(SaveHighScores(*console.Devices().files, BuiltInPointsSystems(), "tmosaics.sca", table, [](HighScoreTable&) { return false; }));
   EXPECT_EQ(Files()["tmosaics.sca"].bytes, before);
   EXPECT_EQ(Files()["tmosaics.sca"].attributes, 0);
 

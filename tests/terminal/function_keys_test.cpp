@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <ncursesw/curses.h>
 
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,12 +12,6 @@ namespace {
 
 using Kind = KeyMeaning::Kind;
 
-std::string Bytes(std::initializer_list<int> codes) {
-  std::string s;
-  for (int c : codes) s += static_cast<char>(c);
-  return s;
-}
-
 TEST(CursesKeys, FunctionKeysBecomeExtendedKeys) {
   const std::vector<std::pair<int, int>> table = {
       {KEY_UP, 72},    {KEY_DOWN, 80}, {KEY_LEFT, 75},  {KEY_RIGHT, 77}, {KEY_HOME, 71},
@@ -26,12 +19,10 @@ TEST(CursesKeys, FunctionKeysBecomeExtendedKeys) {
       {KEY_F(1), 59},  {KEY_F(5), 63}, {KEY_F(10), 68}, {KEY_F(11), 133}, {KEY_F(12), 134},
       {KEY_A1, 71},    {KEY_C3, 81},   {KEY_B2, 76}};
   for (const auto& [key, scan_code] : table) {
-    const KeyMeaning meaning = MeaningOfFunctionKey(key);
-    EXPECT_EQ(meaning.kind, Kind::kKey) << key;
-    EXPECT_EQ(meaning.bytes, Bytes({0, scan_code})) << "curses key " << key;
+    EXPECT_EQ(MeaningOfFunctionKey(key), ExtendedKey(static_cast<std::uint8_t>(scan_code))) << "curses key " << key;
   }
-  EXPECT_EQ(MeaningOfFunctionKey(KEY_ENTER).bytes, Bytes({13}));
-  EXPECT_EQ(MeaningOfFunctionKey(KEY_BACKSPACE).bytes, Bytes({8}));
+  EXPECT_EQ(MeaningOfFunctionKey(KEY_ENTER), PlainKey(13));
+  EXPECT_EQ(MeaningOfFunctionKey(KEY_BACKSPACE), PlainKey(8));
   EXPECT_EQ(MeaningOfFunctionKey(KEY_MOUSE).kind, Kind::kNothing);
   EXPECT_EQ(MeaningOfFunctionKey(KEY_RESIZE).kind, Kind::kNothing);
   EXPECT_EQ(MeaningOfFunctionKey(KEY_F(13)).kind, Kind::kNothing);

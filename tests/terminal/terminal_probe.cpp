@@ -30,7 +30,7 @@ using tally::TerminalPlatform;
 
 void Write(TerminalPlatform& t, int row, int column, const std::string& text, std::uint8_t attribute) {
   for (std::size_t i = 0; i < text.size() && column + static_cast<int>(i) <= 80; ++i)
-    t.WriteCell(row, column + static_cast<int>(i),
+    t.Screen().WriteCell(row, column + static_cast<int>(i),
                 static_cast<CellWord>(static_cast<std::uint8_t>(text[i]) | (attribute << 8)));
 }
 
@@ -41,12 +41,12 @@ void Line(TerminalPlatform& t, int row, std::string text) {
 
 void DrawGlyphs(TerminalPlatform& t) {
   for (int code = 0; code < 256; ++code)
-    t.WriteCell(code / 16 + 1, code % 16 + 1, static_cast<CellWord>(code | 0x0700));
+    t.Screen().WriteCell(code / 16 + 1, code % 16 + 1, static_cast<CellWord>(code | 0x0700));
   for (int background = 0; background < 8; ++background)
     for (int foreground = 0; foreground < 16; ++foreground)
-      t.WriteCell(background + 1, 20 + foreground,
+      t.Screen().WriteCell(background + 1, 20 + foreground,
                   static_cast<CellWord>('X' | ((background << 4 | foreground) << 8)));
-  t.WriteCell(10, 20, static_cast<CellWord>('B' | (0x8E << 8)));
+  t.Screen().WriteCell(10, 20, static_cast<CellWord>('B' | (0x8E << 8)));
 }
 
 void Run(TerminalPlatform& t, const std::string& mode) {
@@ -92,7 +92,7 @@ void Run(TerminalPlatform& t, const std::string& mode) {
         Line(t, 25, log);
       } else {
         for (int row = 1; row <= 25; ++row)
-          for (int column = 1; column <= 80; ++column) t.WriteCell(row, column, TerminalPlatform::kStartupCell);
+          for (int column = 1; column <= 80; ++column) t.Screen().WriteCell(row, column, TerminalPlatform::kStartupCell);
       }
     }
     t.AwaitInput(-1);

@@ -5,6 +5,21 @@
 //                               fixed at 21 December 1989, 10:00:00 from
 //                               the game's first look at it; answers
 //                               "ok MS", the milliseconds to the title
+//   (open and tab take "phone" too: a phone's viewport, upright, touch)
+//   tap COLUMN ROW              a finger's tap on the cell
+//   tapkey KEY                  a tap on the page's button of that key
+//   input TEXT                  the text as a phone's keyboard sends it:
+//                               input events only, no key codes
+//   viewport WIDTH HEIGHT       the phone turned: that size of viewport
+//   box SELECTOR                "box LEFT TOP WIDTH HEIGHT" of an element
+//   tab URL [refuse-storage]    another page beside the open ones, sharing
+//                               their storage; it becomes the page driven
+//   switch K                    the K-th page opened (0 the first) is driven
+//   together KEY                the key on every page at the same moment
+//   offline on|off              the page's network cut or given back
+//   transferred                 "bytes N": bytes on the wire since it opened
+//   readable                    "text [LINE, ...]": the screen's text as a
+//                               screen reader gets it
 //   press KEY | type TEXT | click COLUMN ROW [right] | move COLUMN ROW
 //                               answers "ok" once the game waits for the
 //                               player again, with everything taken in
@@ -44,7 +59,7 @@ function fixedClock() {
 }
 
 function refusedStorage() {
-  Storage.prototype.setItem = function () {
+  IDBObjectStore.prototype.put = function () {
     throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
   };
 }
@@ -56,6 +71,9 @@ const browser = await puppeteer.launch({
 });
 let context = null;
 let page = null;
+let tabs = [];
+const PHONE = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };  // the pages of this context, the first opened first
+let transferred = 0;
 
 async function settle() {
   await page.waitForFunction(() => {
@@ -90,18 +108,83 @@ async function readScreen() {
 async function run(line) {
   const [command, ...rest] = line.split(' ');
   switch (command) {
-    case 'open': {
-      if (context) await context.close();
-      context = await browser.createBrowserContext();
+    case 'open':
+    case 'tab': {
+      if (command === 'open' || !context) {
+        if (context) await context.close();
+        context = await browser.createBrowserContext();
+        tabs = [];
+      }
       page = await context.newPage();
+      tabs.push(page);
       page.on('pageerror', (e) => process.stderr.write('page error: ' + e.message + '\n'));
-      await page.setViewport({ width: 1280, height: 840 });
+      transferred = 0;
+      const network = await page.createCDPSession();
+      await network.send('Network.enable');
+      network.on('Network.loadingFinished', (e) => { transferred += e.encodedDataLength; });
+      if (rest.includes('phone')) await page.setViewport(PHONE);
+      else await page.setViewport({ width: 1280, height: 840 });
       await page.evaluateOnNewDocument(fixedClock);
-      if (rest[1] === 'refuse-storage') await page.evaluateOnNewDocument(refusedStorage);
+      if (rest.includes('refuse-storage')) await page.evaluateOnNewDocument(refusedStorage);
       const start = Date.now();
       await page.goto(rest[0]);
       await settle();
       return 'ok ' + (Date.now() - start);
+    }
+    case 'tap': {
+      const [x, y] = await cellCentre(Number(rest[0]), Number(rest[1]));
+      await page.touchscreen.tap(x, y);
+      await settle();
+      return 'ok';
+    }
+    case 'tapkey':
+      await page.tap(`#touch-keys button[data-key="${rest[0]}"]`);
+      await settle();
+      return 'ok';
+    case 'input':
+      // Text as a phone's keyboard sends it: input events, no key codes.
+      for (const character of Array.from(rest.join(' '))) await page.keyboard.sendCharacter(character);
+      await settle();
+      return 'ok';
+    case 'viewport':
+      await page.setViewport({ ...PHONE, width: Number(rest[0]), height: Number(rest[1]) });
+      return 'ok';
+    case 'box': {
+      const box = await page.$eval(rest[0], (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+      return 'box ' + box.join(' ');
+    }
+    case 'switch':
+      page = tabs[Number(rest[0])];
+      await page.bringToFront();
+      return 'ok';
+    case 'together': {
+      // The key on every tab at the same moment, then each tab settled.
+      await Promise.all(tabs.map((tab) => tab.keyboard.press(rest[0])));
+      const current = page;
+      for (const tab of tabs) {
+        page = tab;
+        await settle();
+      }
+      page = current;
+      return 'ok';
+    }
+    case 'offline':
+      await page.setOfflineMode(rest[0] === 'on');
+      return 'ok';
+    case 'transferred':
+      // The bytes the page's responses took on the wire since it was opened
+      // (the worker's included).
+      return 'bytes ' + transferred;
+    case 'readable': {
+      // The screen's text as a screen reader gets it: its lines of text.
+      const tree = await page.accessibility.snapshot({ root: await page.$('#screen-text'), interestingOnly: false });
+      const lines = [];
+      const walk = (node) => {
+        if (node.role === 'StaticText') lines.push(node.name);
+        else for (const child of node.children || []) walk(child);
+      };
+      walk(tree);
+      return 'text ' + JSON.stringify(lines);
     }
     case 'press':
       await page.keyboard.press(rest[0]);
@@ -148,11 +231,11 @@ async function run(line) {
     case 'plain':
       return 'plain ' + (await page.$eval('#plain', (e) => (!e.hidden && e.offsetParent !== null ? 1 : 0)));
     case 'storage': {
-      const hex = await page.evaluate((item) => {
-        const text = localStorage.getItem(item);
-        if (text === null) return '-';
-        return Array.from(text, (c) => (c.charCodeAt(0) & 255).toString(16).padStart(2, '0')).join('');
-      }, 'tally-mosaics/' + rest[0]);
+      const hex = await page.evaluate(async (name) => {
+        const bytes = await window.tallyStorage.read(name);
+        if (bytes === null) return '-';
+        return Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
+      }, rest[0]);
       return 'bytes ' + hex;
     }
     case 'reload': {

@@ -107,12 +107,18 @@ std::uint8_t CodeOfGlyph(char32_t glyph) {
 }  // namespace
 
 PageSession::PageSession(const std::string& page_folder, const std::string& driver_folder, const std::string& web_script)
-    : server_({"bash", web_script, "serve", "0", page_folder}),
+    : server_({"bash", "-c", "exec bash \"$0\" serve 0 \"$1\" 2>/dev/null", web_script, page_folder}),
       driver_({"node", driver_folder + "/page_driver.mjs"}) {
-  const std::string banner = server_.ReadLine(20);
+  url_ = ServedAt(server_);
+}
+
+std::string ServedAt(Child& server) {
+  // "Serving HTTP on 127.0.0.1 port 40123 (http://127.0.0.1:40123/) ..."
+  const std::string banner = server.ReadLine(20);
   const auto at = banner.find("http://");
-  if (at == std::string::npos) throw std::runtime_error("the server says: " + banner);
-  url_ = banner.substr(at);
+  const auto end = banner.find(')', at);
+  if (at == std::string::npos || end == std::string::npos) throw std::runtime_error("the server says: " + banner);
+  return banner.substr(at, end - at);
 }
 
 PageSession::~PageSession() {
@@ -129,12 +135,62 @@ std::string PageSession::Ask(const std::string& command, double seconds) {
   return answer;
 }
 
-int PageSession::Open(bool refuse_storage, const std::string& query) {
-  const std::string answer = Ask("open " + url_ + query + (refuse_storage ? " refuse-storage" : ""), 60);
+int PageSession::Open(bool refuse_storage, const std::string& query, bool phone) {
+  const std::string answer =
+      Ask("open " + url_ + query + (refuse_storage ? " refuse-storage" : "") + (phone ? " phone" : ""), 60);
   return std::stoi(answer.substr(3));
 }
 
+void PageSession::Tap(int column, int row) { Ask("tap " + std::to_string(column) + " " + std::to_string(row)); }
+void PageSession::TapKey(const std::string& key) { Ask("tapkey " + key); }
+void PageSession::Input(const std::string& text) { Ask("input " + text); }
+void PageSession::SetViewport(int width, int height) {
+  Ask("viewport " + std::to_string(width) + " " + std::to_string(height));
+}
+
+std::array<double, 4> PageSession::Box(const std::string& selector) {
+  std::istringstream in(Ask("box " + selector).substr(4));
+  std::array<double, 4> box{};
+  in >> box[0] >> box[1] >> box[2] >> box[3];
+  return box;
+}
+
 int PageSession::OpenAt(const std::string& url) { return std::stoi(Ask("open " + url, 60).substr(3)); }
+
+int PageSession::OpenTab(const std::string& query) { return std::stoi(Ask("tab " + url_ + query, 60).substr(3)); }
+void PageSession::SwitchTab(int index) { Ask("switch " + std::to_string(index)); }
+void PageSession::PressTogether(const std::string& key) { Ask("together " + key, 60); }
+void PageSession::SetOffline(bool offline) { Ask(std::string("offline ") + (offline ? "on" : "off")); }
+long PageSession::Transferred() { return std::stol(Ask("transferred").substr(6)); }
+
+std::vector<std::string> PageSession::ReadableLines() {
+  // "text [\"line\", ...]", the lines as JSON strings.
+  const std::string json = Ask("readable").substr(5);
+  std::vector<std::string> lines;
+  bool inside = false;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (!inside) {
+      if (c == '"') {
+        inside = true;
+        lines.emplace_back();
+      }
+    } else if (c == '"') {
+      inside = false;
+    } else if (c == '\\' && i + 1 < json.size()) {
+      const char escaped = json[++i];
+      if (escaped == 'u' && i + 4 < json.size()) {
+        lines.back() += Utf8Of(static_cast<char32_t>(std::stoi(json.substr(i + 1, 4), nullptr, 16)));
+        i += 4;
+      } else {
+        lines.back() += escaped;
+      }
+    } else {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
 
 int PageSession::Reload() { return std::stoi(Ask("reload", 60).substr(3)); }
 void PageSession::Press(const std::string& key) { Ask("press " + key); }

@@ -1,5 +1,6 @@
 // The game's web page in headless Chromium for the browser tests and the
-// page's benchmarks: the page's server (scripts/web.sh serve) and the
+// page's benchmarks: the site folder's plain static server (scripts/web.sh
+// serve, Python's http.server, no special headers) and the
 // DevTools driver (page_driver.mjs), each a child process; the driver
 // takes one command a line and answers one line.
 #pragma once
@@ -32,6 +33,10 @@ class Child {
   std::string buffered_;
 };
 
+// The address a plain static server (python3 -m http.server) started as
+// `server` says it serves at.
+std::string ServedAt(Child& server);
+
 // One cell as the page shows it: the character's code page 437 code and
 // the attribute its colours and blinking make.
 struct PageCell {
@@ -52,9 +57,28 @@ class PageSession {
   ~PageSession();
 
   // A fresh page with storage of its own; the milliseconds to the title.
-  int Open(bool refuse_storage = false, const std::string& query = "");
+  int Open(bool refuse_storage = false, const std::string& query = "", bool phone = false);
+  // A finger: a tap on a cell, on the page's button of a key, text as a
+  // phone's keyboard sends it (input events, no key codes).
+  void Tap(int column, int row);
+  void TapKey(const std::string& key);
+  void Input(const std::string& text);
+  void SetViewport(int width, int height);
+  // An element's place on the page: left, top, width, height.
+  std::array<double, 4> Box(const std::string& selector);
   // The same from another server.
   int OpenAt(const std::string& url);
+  // Another page beside the open ones, on the same storage; it becomes the
+  // page driven. The milliseconds to its title.
+  int OpenTab(const std::string& query = "");
+  void SwitchTab(int index);
+  // The key on every open page at the same moment.
+  void PressTogether(const std::string& key);
+  void SetOffline(bool offline);
+  // The bytes the page's responses took on the wire since it opened.
+  long Transferred();
+  // The screen's text as a screen reader gets it, a line each.
+  std::vector<std::string> ReadableLines();
   int Reload();
   void Press(const std::string& key);  // a key by its DOM name: "a", "Enter", "Escape"
   void Type(const std::string& text);

@@ -6,6 +6,7 @@
 // warning when the browser refuses storage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,7 +33,10 @@
 #include "flow/start_up.hpp"
 #include "flow_screens.hpp"
 #include "page_session.hpp"
+#include "deals/deal_number.hpp"
+#include "history/record_line.hpp"
 #include "scores/score_file.hpp"
+#include "strategy/notation.hpp"
 
 namespace tally::testing {
 namespace {
@@ -112,7 +117,8 @@ Twin RunTwin(const std::vector<Step>& steps, bool mouse, const std::map<std::str
   Console console(m.Devices());
   Coaching coaching;
   try {
-    const RunSettings settings = StartUp(console);
+    RunSettings settings = StartUp(console);
+    settings.typed_positions = true;  // as the page plays
     GameCycle({.console = console, .settings = settings, .coaching = &coaching});
   } catch (const ScriptExhausted&) {
   }
@@ -251,8 +257,11 @@ std::unique_ptr<PageSession> WebPage::session_;
 // played without it, as on a terminal with --no-mouse.
 constexpr const char* kNoMouse = "?no-mouse";
 
+// The page as it opens, a mouse there: every position typed, digit by
+// digit, and Enter (1, 7, Enter puts the card on 17).
 TEST_F(WebPage, WholeGameByKeysIsSavedAndOutlivesAReload) {
-  Page().Open(false, kNoMouse);
+  mouse_ = true;
+  Page().Open();
   CheckTwin("the title");
   EXPECT_FALSE(Page().PlainPageShown());
 
@@ -298,7 +307,7 @@ TEST_F(WebPage, WholeGameByKeysIsSavedAndOutlivesAReload) {
   // The page keeps the file the headless machine's game writes, byte for byte.
   std::string stored;
   ASSERT_TRUE(Page().StoredFile("tmosaics.sca", stored));
-  const Twin twin = RunTwin(steps_, false);
+  const Twin twin = RunTwin(steps_, true);
   EXPECT_EQ(stored, twin.machine->Files()["tmosaics.sca"].bytes);
   const ScoreFileReading reading = ReadScoreRecords(stored);
   ASSERT_TRUE(reading.ok);
@@ -543,19 +552,250 @@ TEST_F(WebPage, ScoreFilesUploadedAndDownloaded) {
   std::filesystem::remove_all(folder);
 }
 
-// Served without the cross-origin isolation headers (Python's plain
-// server), the page cannot give the coach's thread its memory: it says
-// what the server must send instead of failing without a word.
-TEST_F(WebPage, WithoutIsolationHeadersThePageSaysWhy) {
-  Child plain({"python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", TALLY_WEB_PAGE_DIR});
-  const std::string banner = plain.ReadLine(20);
-  const auto port = banner.find("port ");
-  ASSERT_NE(port, std::string::npos) << banner;
-  Page().OpenAt("http://127.0.0.1:" + std::to_string(std::stoi(banner.substr(port + 5))) + "/");
+// A phone, upright: the whole game by taps, the name typed on the phone's
+// keyboard (text only, no key codes) after a tap on the prompt, the drive
+// warning answered by taps, and no pointer drawn over what a finger
+// touched. On its side the screen fills the height.
+TEST_F(WebPage, PhoneByTapsWithTheNameTypedAsText) {
+  Page().Open(true, "", true);
+  const auto screen = Page().Box("#screen");
+  EXPECT_NEAR(screen[2], 390, 1) << "upright, the screen keeps the full width";
+  Page().Tap(62, 25);  // the A of the menu
+  EXPECT_NE(RowText(Page().Screen(), 25).find("Position 1-25"), std::string::npos) << PageText(Page().Screen());
+  for (int position = 25; position >= 1; --position) {
+    int column = 0, row = 0;
+    CellCorner(position, column, row);
+    Page().Tap(column + 2, row + 1);
+    if (position == 25) {
+      const PageScreen after = Page().Screen();
+      EXPECT_EQ(after.pointer, -1) << "no pointer after a touch";
+      EXPECT_EQ(after.At(row + 1, column + 2).attribute, kColourValues.NormalAttribute) << PageText(after);
+    }
+  }
+  const PageScreen prompt = Page().Screen();
+  ASSERT_NE(RowText(prompt, 25).find("Please enter your name"), std::string::npos) << PageText(prompt);
+  Page().Tap(70, 25);
+  EXPECT_EQ(PageValue("document.activeElement.id"), "keyboard") << "the phone's keyboard is up";
+  Page().Input("Tapx");
+  Page().Press("Backspace");
+  EXPECT_NE(RowText(Page().Screen(), 25).find("Tap"), std::string::npos) << PageText(Page().Screen());
+  EXPECT_EQ(RowText(Page().Screen(), 25).find("Tapx"), std::string::npos) << PageText(Page().Screen());
+  Page().Press("Enter");  // a phone's keyboard sends its Enter as a key
+  // The browser refuses storage: the drive warning, a tap on its message
+  // line to retry, the page's Esc to go on without saving.
+  ASSERT_NE(RowText(Page().Screen(), 24).find(kDriveNotReady), std::string::npos) << PageText(Page().Screen());
+  Page().Tap(40, 25);
+  ASSERT_NE(RowText(Page().Screen(), 24).find(kDriveNotReady), std::string::npos) << "retried: " << PageText(Page().Screen());
+  Page().TapKey("Escape");
+  const PageScreen list = Page().Screen();
+  EXPECT_EQ(RowText(list, 24).find(kDriveNotReady), std::string::npos) << PageText(list);
+  bool listed = false;
+  for (int row = 1; row <= 25; ++row) listed = listed || RowText(list, row).find("Tap ") != std::string::npos;
+  EXPECT_TRUE(listed) << PageText(list);
+
+  // Another game, abandoned by the page's Q.
+  Page().Tap(44, 25);  // the Y of "Play Again (Y/N)?"
+  Page().Tap(62, 25);  // American play
+  Page().TapKey("q");
+  const PageScreen abandoned = Page().Screen();
+  EXPECT_NE(RowText(abandoned, 25).find("Play Again"), std::string::npos) << PageText(abandoned);
+
+  // On its side the screen fills the height, its controls below it.
+  Page().SetViewport(844, 390);
+  const auto turned = Page().Box("#screen");
+  const auto controls = Page().Box("#controls");
+  EXPECT_GT(turned[3], 390 - 2 * 40) << "the screen fills the height";
+  EXPECT_LE(controls[1] + controls[3], 390 + 1) << "the controls stay in sight";
+}
+
+// The history of a game played on the page: one line in the terminal's
+// record format, read back as the terminal reads its history.
+std::vector<GameRecord> PageHistory(PageSession& page) {
+  std::vector<GameRecord> records;
+  std::string bytes;
+  if (!page.StoredFile("history.jsonl", bytes)) return records;
+  std::istringstream lines(bytes);
+  for (std::string line; std::getline(lines, line);) {
+    std::string why;
+    if (auto record = ParseRecordLine(line, why)) records.push_back(*record);
+    else ADD_FAILURE() << why << ": " << line;
+  }
+  return records;
+}
+
+// ?deal=N deals exactly the terminal's cards of deal N (12345 starts 3H 8S
+// 10C), ?deal=daily the deal of the day by the page's clock; a chosen deal
+// is not entered, and every game goes into the page's history as the
+// terminal records it.
+TEST_F(WebPage, ChosenDealsAreTheTerminalsAndEveryGameIsRecorded) {
+  const DealtCards cards = CardsOfDeal(12345);
+  using strategy::CardText;
+  ASSERT_EQ(CardText(cards[0]) + " " + CardText(cards[1]) + " " + CardText(cards[2]), "3H 8S 10C");
+  Page().Open(false, "?deal=12345");
+  GameSoFar game;
+  game.dealt = DealOfSeed(12345);
+  Page().Press("a");
+  for (int turn = 0; turn < 3; ++turn) {
+    EXPECT_TRUE(SameAsModel(Page().Screen(), PlayScreenModel(kColourValues, game))) << "turn " << turn;
+    Page().Type(std::to_string(PositionOfTurn(turn)));
+    Page().Press("Enter");
+    game.placed.push_back(PositionOfTurn(turn));
+  }
+  for (int turn = 3; turn < 25; ++turn) {
+    Page().Type(std::to_string(PositionOfTurn(turn)));
+    Page().Press("Enter");
+  }
+  // The refusal has had its pause: the list is a key away, and then the record.
+  EXPECT_NE(RowText(Page().Screen(), 25).find(kSeeTheScores), std::string::npos) << PageText(Page().Screen());
+  Page().Press("Enter");
+  const std::vector<GameRecord> records = PageHistory(Page());
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].deal, 12345u);
+  EXPECT_TRUE(records[0].chosen);
+  EXPECT_FALSE(records[0].daily);
+  EXPECT_EQ(records[0].cards, cards);
+  ASSERT_EQ(records[0].positions.size(), 25u);
+  for (int turn = 0; turn < 25; ++turn) EXPECT_EQ(records[0].positions[static_cast<std::size_t>(turn)], PositionOfTurn(turn));
+  EXPECT_TRUE(records[0].total.has_value());
+  EXPECT_FALSE(records[0].entered);
+
+  // The deal of the day: the page's clock stands at 21 December 1989.
+  std::tm local{};
+  local.tm_year = 89;
+  local.tm_mon = 11;
+  local.tm_mday = 21;
+  local.tm_hour = 10;
+  local.tm_isdst = -1;
+  const UtcDate today = UtcDateOf(static_cast<std::int64_t>(std::mktime(&local)));
+  const DealNumber daily = DailyDealNumber(today.year, today.month, today.day);
+  Page().Open(false, "?deal=daily");
+  GameSoFar day;
+  day.system = "E";
+  day.dealt = DealOfSeed(daily);
+  Page().Press("e");
+  EXPECT_TRUE(SameAsModel(Page().Screen(), PlayScreenModel(kColourValues, day))) << daily;
+  Page().Press("q");
+  const std::vector<GameRecord> abandoned = PageHistory(Page());
+  ASSERT_EQ(abandoned.size(), 1u);
+  EXPECT_EQ(abandoned[0].deal, daily);
+  EXPECT_TRUE(abandoned[0].daily);
+  EXPECT_EQ(abandoned[0].table, "english");
+  EXPECT_TRUE(abandoned[0].positions.empty());
+}
+
+// Two tabs of the page whose games end at the same moment save at once:
+// each read and write of the list is made under the lock between tabs, so
+// both entries are kept.
+TEST_F(WebPage, TwoTabsSavingAtOnceBothKeepTheirEntries) {
+  Page().Open(false, kNoMouse);
+  Page().OpenTab(kNoMouse);
+  for (int tab = 0; tab < 2; ++tab) {
+    Page().SwitchTab(tab);
+    Page().Press("a");
+    for (int turn = 0; turn < 25; ++turn) {
+      Page().Type(std::to_string(PositionOfTurn(turn)));
+      Page().Press("Enter");
+    }
+    Page().Type(tab == 0 ? "First" : "Second");
+  }
+  Page().PressTogether("Enter");
+  std::string stored;
+  ASSERT_TRUE(Page().StoredFile("tmosaics.sca", stored));
+  const ScoreFileReading reading = ReadScoreRecords(stored);
+  ASSERT_TRUE(reading.ok);
+  std::vector<std::string> names;
+  for (const auto& entry : reading.table)
+    if (entry.score > 0) names.push_back(entry.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"First", "Second"}));
+}
+
+// The screen's text, as a copy and a screen reader get it, is its 25 rows
+// of 80 characters, the same as the cells show.
+TEST_F(WebPage, TextReadsAsRows) {
+  Page().Open(false, kNoMouse);
+  Play({Key("a"), Text("13"), Key("Enter")});
+  const PageScreen screen = Page().Screen();
+  std::vector<std::string> rows;
+  for (int row = 1; row <= 25; ++row) {
+    std::string text;
+    for (int column = 1; column <= 80; ++column) text += Utf8Of(GlyphOf(screen.At(row, column).code));
+    rows.push_back(text);
+  }
+  std::vector<std::string> copied;
+  std::istringstream lines(PageValue("(window.getSelection().selectAllChildren(document.getElementById('screen')), "
+                                     "window.getSelection().toString().split('\\n').join('|'))"));
+  for (std::string line; std::getline(lines, line, '|');) copied.push_back(line);
+  EXPECT_EQ(copied, rows);
+  EXPECT_EQ(Page().ReadableLines(), rows);
+}
+
+// After one visit the page loads and plays with the network off; the
+// service worker keeps its files.
+TEST_F(WebPage, PlaysOfflineAfterOneVisit) {
+  Page().Open(false, kNoMouse);
+  ASSERT_EQ(Page().Evaluate("new Promise((done) => { if (navigator.serviceWorker.controller) done(true); "
+                            "else navigator.serviceWorker.oncontrollerchange = () => done(true); })"),
+            "true");
+  Page().SetOffline(true);
+  Page().Reload();
+  steps_.clear();
+  CheckTwin("the title offline");
+  Do(Key("a"), "American play offline");
+  Play({Text("7")});
+  Do(Key("Enter"), "a card placed offline");
+  Page().SetOffline(false);
+}
+
+// Opened from a file rather than a server, the page cannot fetch its
+// WebAssembly: it says so in one line, and how to serve it.
+TEST_F(WebPage, OpenedFromAFileThePageSaysHowToServeIt) {
+  Page().OpenAt("file://" + std::string(TALLY_WEB_PAGE_DIR) + "/index.html");
   EXPECT_EQ(PageValue("document.body.dataset.ended"), "1");
   const std::string said = PageValue("document.getElementById('ended-text').textContent");
-  EXPECT_NE(said.find("Cross-Origin-Opener-Policy: same-origin"), std::string::npos) << said;
-  EXPECT_NE(said.find("Cross-Origin-Embedder-Policy: require-corp"), std::string::npos) << said;
+  EXPECT_NE(said.find("must be opened from a web server"), std::string::npos) << said;
+  EXPECT_NE(said.find("bash scripts/web.sh"), std::string::npos) << said;
+  EXPECT_EQ(said.find('\n'), std::string::npos) << said;
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The site folder holds exactly the files to upload; the coach's values are
+// the stored ones, compressed; every file the page fetches is named with a
+// version, so that an update is fetched anew.
+TEST(WebSite, HoldsExactlyThePageAndNamesItsFilesWithVersions) {
+  const std::filesystem::path site = TALLY_WEB_PAGE_DIR;
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(site))
+    if (!entry.is_directory()) files.push_back(std::filesystem::relative(entry.path(), site).string());
+  std::sort(files.begin(), files.end());
+  const std::vector<std::string> expected = {
+      "coach_engine.js", "coach_engine.wasm", "coach_worker.js", "icons/icon-192.png", "icons/icon-512.png",
+      "index.html", "manifest.webmanifest", "sw.js", "tally_page.css", "tally_page.js", "tally_storage.js",
+      "tmosaics.js", "tmosaics.wasm", "values/american.tmv.gz", "values/english.tmv.gz"};
+  EXPECT_EQ(files, expected);
+
+  for (const char* name : {"american.tmv", "english.tmv"}) {
+    const std::string unpacked = ::testing::TempDir() + "/tally-site-" + name;
+    const std::string command = "gzip -dc '" + (site / "values" / (std::string(name) + ".gz")).string() + "' > '" + unpacked + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(FileBytes(unpacked), FileBytes(std::filesystem::path(TALLY_SOURCE_DIR) / "data" / name)) << name;
+    std::filesystem::remove(unpacked);
+  }
+
+  const std::string page = FileBytes(site / "index.html");
+  const std::string worker = FileBytes(site / "sw.js");
+  for (const char* name : {"tally_page.css", "tally_page.js", "tmosaics.js", "tmosaics.wasm", "coach_worker.js",
+                           "coach_engine.js", "coach_engine.wasm", "values/american.tmv.gz", "icons/icon-192.png"}) {
+    const std::string versioned = "\"" + std::string(name) + "?v=";
+    EXPECT_NE(page.find(versioned), std::string::npos) << name << " is named with its version in the page";
+    EXPECT_NE(worker.find(versioned), std::string::npos) << name << " is named with its version in the service worker";
+  }
+  EXPECT_EQ(page.find('@'), std::string::npos) << "every name of the page is filled in";
+  EXPECT_EQ(worker.find('@'), std::string::npos) << "every name of the service worker is filled in";
 }
 
 }  // namespace

@@ -11,9 +11,15 @@
   const CELLS = ROWS * COLUMNS;
   const STARTUP_CELL = 0x0700;
   const SCORE_FILES = ['tmosaics.sca', 'tmosaics.sce'];
-  const ITEM_PREFIX = 'tally-mosaics/';
 
   const params = new URLSearchParams(location.search);
+
+  // The page's files by their names in the site folder, with the version
+  // each is fetched by ("tmosaics.wasm?v=..."), as the site's build wrote
+  // them into the page.
+  let siteFiles = {};
+  try { siteFiles = JSON.parse(document.getElementById('site-files').textContent); } catch (error) { siteFiles = {}; }
+  const siteFile = (name) => siteFiles[name] || name;
   const screen = document.getElementById('screen');
   const plain = document.getElementById('plain');
   const note = document.getElementById('note');
@@ -21,12 +27,16 @@
   // --- the cells ------------------------------------------------------------
 
   // The rows are made in one go, then each cell's element is found once.
-  // A line break ends each row, so that a copied screen is text.
+  // Each row is a block of inline cells, so that a copied screen is its 25
+  // rows of 80 characters. A screen reader reads the same rows from a text
+  // of their own (#screen-text), one line a row, kept with the cells.
   let rows = '';
-  for (let row = 0; row < ROWS; ++row) rows += '<div class="r">' + '<span><i></i></span>'.repeat(COLUMNS) + '\n</div>';
+  for (let row = 0; row < ROWS; ++row) rows += '<div class="r">' + '<span><i></i></span>'.repeat(COLUMNS) + '</div>';
   screen.innerHTML = rows;
   const cellElements = Array.from(screen.querySelectorAll('.r > span'));
   const glyphElements = cellElements.map((cell) => cell.firstChild);
+  const rowTexts = Array.from(document.getElementById('screen-text').children);
+  const rowsChanged = new Set();
 
   let glyphs = null;  // the code page's glyph of each character code, from the game
   let cursorCell = -1;
@@ -67,19 +77,20 @@
 
   // The key as the browser reports it goes to the game, which decides what
   // it means (the game's table of key meanings). A key the game does not
-  // take (Ctrl-C, Shift, a media key) stays the browser's; before the game
-  // has started, every key waits for it and stays the browser's too.
+  // take (Ctrl-C, Shift, a media key) stays the browser's. Before the game
+  // runs it cannot be asked: the keys wait for it, and only those with Ctrl,
+  // Alt or Meta held stay the browser's meanwhile.
+  const SHIFT = 1;
   function modifiersOf(e) {
-    return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
+    return (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
   }
 
   function onKey(e) {
     if (e.target instanceof HTMLInputElement || e.target instanceof HTMLButtonElement) return;
     const modifiers = modifiersOf(e);
-    if (page.takesKey) {
-      if (!page.takesKey(e.key, modifiers)) return;
-      e.preventDefault();
-    }
+    const taken = page.takesKey ? page.takesKey(e.key, modifiers) : (modifiers & ~SHIFT) === 0;
+    if (!taken) return;
+    e.preventDefault();
     startAudio();
     queue([1, e.key, modifiers]);
   }
@@ -99,21 +110,117 @@
     if (column === lastColumn && row === lastRow) return;
     lastColumn = column;
     lastRow = row;
-    queue([4, column, row]);
+    queue([4, column, row, fromTouch(e) ? 1 : 0]);
   }
+  let tapIsKey = false;  // the tap going on stands for a key, not a click
   function onButtons(e) {
-    if (e.type === 'mousedown' && e.target.closest && !e.target.closest('#screen')) return;
+    const onScreen = e.target.closest && e.target.closest('#screen');
+    if (e.type === 'mousedown' && !onScreen) return;
     startAudio();
     const [column, row] = cellAt(e);
+    const touch = fromTouch(e);
+    if (e.type === 'mousedown' && touch && row === ROWS) {
+      // A tap on the message line: where the game waits for text, the
+      // phone's keyboard comes up; where it waits for a key and not for a
+      // click, the tap is that key.
+      if (cursorCell >= TEXT_ROW_START) {
+        keyboard.focus({ preventScroll: true });
+        tapIsKey = true;
+      } else if (!clicksTaken) {
+        queue([1, 'Enter', 0]);
+        tapIsKey = true;
+      }
+    }
+    if (tapIsKey) {
+      // (The tap's own focusing would take the keyboard away again.)
+      if (e.type === 'mousedown') e.preventDefault();
+      else tapIsKey = false;
+      return;
+    }
     lastColumn = column;
     lastRow = row;
-    queue([5, column, row, e.buttons & 7]);
-    if (e.target.closest && e.target.closest('#screen')) e.preventDefault();
+    queue([5, column, row, e.buttons & 7, touch ? 1 : 0]);
+    if (onScreen) e.preventDefault();
   }
   screen.addEventListener('mousemove', onMove);
   screen.addEventListener('mousedown', onButtons);
   window.addEventListener('mouseup', onButtons);
   screen.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // --- touch ----------------------------------------------------------------
+  // Once the page has been touched, a few keys have buttons of their own
+  // (Esc, Q, and the phone's keyboard), and what a finger does changes
+  // nothing of what a mouse and a keyboard do.
+
+  let lastTouch = -1e9;
+  window.addEventListener('touchstart', () => {
+    lastTouch = performance.now();
+    document.body.classList.add('touch');
+  }, { passive: true, capture: true });
+  const fromTouch = (e) => (e.sourceCapabilities && e.sourceCapabilities.firesTouchEvents) ||
+                           performance.now() - lastTouch < 1000;
+
+  let clicksTaken = false;  // the game looks for clicks now
+  const TEXT_ROW_START = (ROWS - 1) * COLUMNS;  // the first cell of the message line
+
+  for (const button of document.querySelectorAll('#touch-keys button')) {
+    // A button keeps the focus where it was (the phone's keyboard up).
+    button.addEventListener('mousedown', (e) => e.preventDefault());
+    if (!button.dataset.key) continue;
+    button.addEventListener('click', (e) => {
+      e.preventDefault();
+      startAudio();
+      queue([1, button.dataset.key, 0]);
+    });
+  }
+
+  // The boss switch's plain page ends with any key: a tap on it is one.
+  plain.addEventListener('touchend', (e) => {
+    e.preventDefault();
+    queue([1, 'Enter', 0]);
+  });
+
+  // The phone's keyboard: an editable element of its own, which gets the
+  // focus on a tap on the message line where the game waits for text (a
+  // name, a position), or by its button. What is typed on it goes to the
+  // game as its keys, whether the keyboard sends key codes or, as phones'
+  // keyboards and input methods do, only the text: each character that
+  // comes in is a key, a deletion is Backspace, a new line is Enter. It
+  // always holds one blank, so that Backspace has something to delete.
+  const keyboard = document.getElementById('keyboard');
+  const SENTINEL = ' ';
+  function resetKeyboard() {
+    keyboard.value = SENTINEL;
+    keyboard.setSelectionRange(1, 1);
+  }
+  resetKeyboard();
+  document.getElementById('show-keyboard').addEventListener('click', () => keyboard.focus({ preventScroll: true }));
+  keyboard.addEventListener('focus', resetKeyboard);
+  keyboard.addEventListener('keydown', (e) => {
+    // Characters come as text (below); keys without one go as they are.
+    if (e.isComposing || e.key === 'Unidentified' || e.key === 'Process' || Array.from(e.key).length === 1) return;
+    const modifiers = modifiersOf(e);
+    if (page.takesKey && !page.takesKey(e.key, modifiers)) return;
+    e.preventDefault();
+    startAudio();
+    queue([1, e.key, modifiers]);
+  });
+  function typed(text) {
+    for (const character of Array.from(text)) queue([1, character === '\n' || character === '\r' ? 'Enter' : character, 0]);
+  }
+  keyboard.addEventListener('input', (e) => {
+    if (e.isComposing) return;
+    startAudio();
+    if (e.inputType === 'deleteContentBackward') queue([1, 'Backspace', 0]);
+    else if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') queue([1, 'Enter', 0]);
+    else if (e.data) typed(e.data);
+    else if (keyboard.value.length > SENTINEL.length) typed(keyboard.value.slice(SENTINEL.length));
+    resetKeyboard();
+  });
+  keyboard.addEventListener('compositionend', (e) => {
+    if (e.data) typed(e.data);
+    resetKeyboard();
+  });
 
   // --- the audio ------------------------------------------------------------
   // No sound before the player's first key or click: the browser would not
@@ -148,19 +255,29 @@
     // modifiers); a key it does not take is left to the browser.
     takesKey: null,
 
-    draw(heap, cells, drawn, full, cursor, pointer, startup) {
+    draw(heap, cells, drawn, full, cursor, pointer, startup, clicks) {
+      clicksTaken = clicks;
       for (let i = 0; i < CELLS; ++i) {
         const word = heap[cells + i];
         if (!full && word === heap[drawn + i]) continue;
         const element = cellElements[i];
         glyphElements[i].textContent = glyphs ? glyphs[word & 255] : String.fromCharCode(word & 255);
+        rowsChanged.add((i / COLUMNS) | 0);
         element.className = lookOf(word) + (i === cursorCell ? ' cursor' : '');
       }
+      for (const row of rowsChanged) {
+        let text = '';
+        for (let i = row * COLUMNS; i < (row + 1) * COLUMNS; ++i) text += glyphElements[i].textContent;
+        rowTexts[row].textContent = text;
+      }
+      rowsChanged.clear();
       if (cursor !== cursorCell) {
         if (cursorCell >= 0) cellElements[cursorCell].classList.remove('cursor');
         if (cursor >= 0) cellElements[cursor].classList.add('cursor');
         cursorCell = cursor;
       }
+      // The phone's keyboard goes when the game no longer waits for text.
+      if (cursorCell < TEXT_ROW_START && document.activeElement === keyboard) keyboard.blur();
       screen.classList.toggle('pointer', pointer >= 0);
       screen.dataset.pointer = String(pointer);
       document.body.classList.remove('loading');
@@ -264,58 +381,18 @@
   };
 
   // --- the score files --------------------------------------------------------
-  // One item of localStorage a file, its bytes as character codes 0-255.
+  // Kept by tally_storage.js. Download: each score file the page keeps, as
+  // the file the terminal's game would have. Upload: files of those names
+  // replace the page's.
 
-  function bytesToText(heap, at, size) {
-    let text = '';
-    for (let i = 0; i < size; i += 8192)
-      text += String.fromCharCode.apply(null, heap.subarray(at + i, at + Math.min(size, i + 8192)));
-    return text;
-  }
+  const storage = window.tallyStorage;
 
-  const storage = {
-    length(item) {
-      try {
-        const text = localStorage.getItem(item);
-        return text === null ? -1 : text.length;
-      } catch (error) {
-        return -2;
-      }
-    },
-    copy(item, heap, at, size) {
-      const text = localStorage.getItem(item) || '';
-      for (let i = 0; i < size; ++i) heap[at + i] = text.charCodeAt(i) & 255;
-    },
-    write(item, heap, at, size) {
-      const text = bytesToText(heap, at, size);
-      try {
-        localStorage.setItem(item, text);
-        return 0;
-      } catch (error) {
-        return error && (error.name === 'QuotaExceededError' || error.code === 22) ? 1 : 2;
-      }
-    },
-    probe(item) {
-      try {
-        localStorage.setItem(item, '');
-        localStorage.removeItem(item);
-        return true;
-      } catch (error) {
-        return false;
-      }
-    },
-  };
-
-  // Download: each score file the page keeps, as the file the terminal's
-  // game would have. Upload: files of those names replace the page's.
-  document.getElementById('download').addEventListener('click', (e) => {
+  document.getElementById('download').addEventListener('click', async (e) => {
     e.currentTarget.blur();
     let any = false;
     for (const name of SCORE_FILES) {
-      let text = null;
-      try { text = localStorage.getItem(ITEM_PREFIX + name); } catch (error) { text = null; }
-      if (text === null) continue;
-      const bytes = Uint8Array.from(text, (c) => c.charCodeAt(0) & 255);
+      const bytes = await storage.read(name);
+      if (bytes === null) continue;
       const link = document.createElement('a');
       link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
       link.download = name;
@@ -331,9 +408,8 @@
     for (const file of e.target.files) {
       const name = file.name.toLowerCase();
       if (!SCORE_FILES.includes(name)) continue;
-      const bytes = new Uint8Array(await file.arrayBuffer());
       try {
-        localStorage.setItem(ITEM_PREFIX + name, bytesToText(bytes, 0, bytes.length));
+        await storage.keep(name, new Uint8Array(await file.arrayBuffer()));
         taken.push(name);
       } catch (error) {
         note.textContent = 'The browser refused to keep ' + name + '.';
@@ -356,55 +432,69 @@
     location.search = query ? '?' + query : '';
   });
 
-  // --- starting the game ----------------------------------------------------------
+  // --- the coach ---------------------------------------------------------------
+  // The coach's engine thinks in a worker of its own (coach_worker.js): the
+  // game posts each question and looks for the answer whenever it asks.
 
-  async function valuesFiles() {
-    const names = ['american.tmv', 'english.tmv'];
-    const got = await Promise.all(names.map(async (name) => {
-      try {
-        const response = await fetch('values/' + name);
-        return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
-      } catch (error) {
-        return null;
-      }
-    }));
-    return names.map((name, k) => [name, got[k]]);
+  function startCoach() {
+    const worker = new Worker(siteFile('coach_worker.js'));
+    const coach = {
+      game: 0, turn: 0, latestHint: null, latestTotal: null,
+      ready: new Promise((resolve) => {
+        worker.onmessage = (e) => {
+          const m = e.data;
+          if (m.ready) resolve(m);
+          else if (m.hint && m.game === coach.game && m.turn === coach.turn) coach.latestHint = m;
+          else if (m.expert && m.game === coach.game) coach.latestTotal = m.total;
+        };
+        worker.onerror = (e) => {
+          e.preventDefault();
+          resolve({ coached: 0, note: 'The coach has no stored values: the game runs without it.',
+                    message: 'The coach could not start: ' + (e.message || 'its worker failed') + '.' });
+        };
+      }),
+      newGame(system) {
+        ++coach.game;
+        coach.turn = 0;
+        coach.latestHint = null;
+        coach.latestTotal = null;
+        worker.postMessage({ game: coach.game, system });
+      },
+      newCard(table, card) {
+        ++coach.turn;
+        coach.latestHint = null;
+        worker.postMessage({ card, game: coach.game, turn: coach.turn, table });
+      },
+      hint() { return coach.latestHint; },
+      expertTotal() { return coach.latestTotal; },
+    };
+    worker.postMessage({ start: true, files: siteFiles });
+    return coach;
   }
 
-  // The module is set up now and tmosaics.js (fetched since the page began)
-  // starts the game. With the coach, the stored values are fetched
-  // meanwhile and the game waits for them.
-  const values = params.has('coach') ? valuesFiles() : null;
+  // --- starting the game ----------------------------------------------------------
+
   window.Module = {
     tallyPage: page,
     tallyStorage: storage,
-    preRun: [() => {
-      if (!values) return;
-      Module.addRunDependency('values');
-      values.then((files) => {
-        // The coach reads the stored values from where it is told: the
-        // files fetched, in the module's own file system.
-        Module.FS.mkdir('/values');
-        for (const [name, bytes] of files) if (bytes) Module.FS.writeFile('/values/' + name, bytes);
-        Module.ENV.TMOSAICS_COACH_VALUES = '/values';
-        Module.removeRunDependency('values');
-      });
-    }],
+    locateFile: (name) => siteFile(name),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => page.finish(1, String(what)),
   };
 
-  // The coach's thread shares the game's memory, which a browser allows
-  // only a page served with the two cross-origin isolation headers.
-  if (window.crossOriginIsolated && typeof SharedArrayBuffer !== 'undefined') {
-    const script = document.createElement('script');
-    script.src = 'tmosaics.js';
-    document.body.appendChild(script);
+  if (location.protocol === 'file:') {
+    // A browser fetches no WebAssembly from a file: the page needs a server.
+    page.finish(1, 'this page must be opened from a web server: "bash scripts/web.sh" serves it at ' +
+                   'http://127.0.0.1:8000/ (any static web server of this folder will do).');
   } else {
-    page.finish(1, 'the server did not send the headers "Cross-Origin-Opener-Policy: same-origin" and ' +
-                   '"Cross-Origin-Embedder-Policy: require-corp" that the game\'s page needs; ' +
-                   '"bash scripts/web.sh" serves it with them.');
+    if (params.has('coach')) Module.tallyCoach = startCoach();
+    const script = document.createElement('script');
+    script.src = siteFile('tmosaics.js');
+    document.body.appendChild(script);
+    // Kept for playing offline, and for installing the page as an app.
+    if ('serviceWorker' in navigator && window.isSecureContext)
+      navigator.serviceWorker.register('sw.js').catch(() => {});
   }
 
   window.tallyPage = page;
