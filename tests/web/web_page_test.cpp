@@ -683,6 +683,55 @@ TEST_F(WebPage, ChosenDealsAreTheTerminalsAndEveryGameIsRecorded) {
   EXPECT_TRUE(abandoned[0].positions.empty());
 }
 
+// After a finished game the page's control "Review" opens the records'
+// panel: the terminal's review of the game (tmosaics --review on the same
+// history, byte for byte), and its statistics.
+TEST_F(WebPage, ReviewAfterAGameIsTheTerminals) {
+  Page().Open(false, kNoMouse);
+  EXPECT_EQ(PageValue("document.getElementById('review').hidden"), "true") << "no game yet";
+  Play({Key("a")});
+  TypeAllTurns();
+  Play({Text("Rev"), Key("Enter")});
+  ASSERT_EQ(PageValue("document.getElementById('review').hidden"), "false");
+  const auto panel = [&](const std::string& state) {
+    return Page().Evaluate("new Promise((done) => { const wait = () => document.getElementById('records').dataset.state === '" +
+                           state + "' ? done(document.getElementById('records-text').textContent) : setTimeout(wait, 20); wait(); })");
+  };
+  Page().Evaluate("document.getElementById('review').click()");
+  const std::string reviewed = panel("reviewed");
+  Page().Evaluate("document.getElementById('records-statistics').click()");
+  const std::string counted = panel("statistics");
+
+  // The terminal's own, on the page's history.
+  std::string history;
+  ASSERT_TRUE(Page().StoredFile("history.jsonl", history));
+  const std::filesystem::path state = std::filesystem::temp_directory_path() / ("tally-web-state-" + std::to_string(getpid()));
+  std::filesystem::create_directories(state / "tmosaics");
+  { std::ofstream(state / "tmosaics" / "history.jsonl", std::ios::binary) << history; }
+  const auto terminal = [&](const std::string& option) {
+    const std::string command = "XDG_STATE_HOME='" + state.string() + "' '" + TALLY_TMOSAICS_BINARY + "' " + option;
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+      pclose(pipe);
+    }
+    return out;
+  };
+  const std::string expected_review = terminal("--review");
+  const std::string expected_stats = terminal("--stats");
+  std::filesystem::remove_all(state);
+  ASSERT_NE(expected_review.find("Expected points lost"), std::string::npos) << expected_review;
+  // The page's text comes back as JSON: its new lines escaped.
+  const auto json = [](std::string text) {
+    std::string escaped = "\"";
+    for (const char c : text) escaped += c == '\n' ? std::string("\\n") : c == '"' ? std::string("\\\"") : std::string(1, c);
+    return escaped + "\"";
+  };
+  EXPECT_EQ(reviewed, json(expected_review));
+  EXPECT_EQ(counted, json(expected_stats));
+}
+
 // Two tabs of the page whose games end at the same moment save at once:
 // each read and write of the list is made under the lock between tabs, so
 // both entries are kept.
@@ -774,7 +823,8 @@ TEST(WebSite, HoldsExactlyThePageAndNamesItsFilesWithVersions) {
   std::sort(files.begin(), files.end());
   const std::vector<std::string> expected = {
       "coach_engine.js", "coach_engine.wasm", "coach_worker.js", "icons/icon-192.png", "icons/icon-512.png",
-      "index.html", "manifest.webmanifest", "sw.js", "tally_page.css", "tally_page.js", "tally_storage.js",
+      "index.html", "manifest.webmanifest", "records_engine.js", "records_engine.wasm", "sw.js", "tally_page.css",
+      "tally_page.js", "tally_storage.js",
       "tmosaics.js", "tmosaics.wasm", "values/american.tmv.gz", "values/english.tmv.gz"};
   EXPECT_EQ(files, expected);
 
@@ -789,7 +839,8 @@ TEST(WebSite, HoldsExactlyThePageAndNamesItsFilesWithVersions) {
   const std::string page = FileBytes(site / "index.html");
   const std::string worker = FileBytes(site / "sw.js");
   for (const char* name : {"tally_page.css", "tally_page.js", "tmosaics.js", "tmosaics.wasm", "coach_worker.js",
-                           "coach_engine.js", "coach_engine.wasm", "values/american.tmv.gz", "icons/icon-192.png"}) {
+                           "coach_engine.js", "coach_engine.wasm", "records_engine.js", "values/american.tmv.gz",
+                           "icons/icon-192.png"}) {
     const std::string versioned = "\"" + std::string(name) + "?v=";
     EXPECT_NE(page.find(versioned), std::string::npos) << name << " is named with its version in the page";
     EXPECT_NE(worker.find(versioned), std::string::npos) << name << " is named with its version in the service worker";

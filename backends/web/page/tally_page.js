@@ -87,6 +87,10 @@
 
   function onKey(e) {
     if (e.target instanceof HTMLInputElement || e.target instanceof HTMLButtonElement) return;
+    if (!recordsPanel.hidden) {
+      if (e.key === 'Escape') closeRecords();
+      return;  // the panel's own keys: scrolling, the browser's
+    }
     const modifiers = modifiersOf(e);
     const taken = page.takesKey ? page.takesKey(e.key, modifiers) : (modifiers & ~SHIFT) === 0;
     if (!taken) return;
@@ -364,6 +368,9 @@
 
     setting(name) { return params.get(name); },
 
+    // A game has gone into the history.
+    recorded() { showReviewButton(); },
+
     note(text) { note.textContent = text; },
 
     finish(status, failure) {
@@ -421,6 +428,135 @@
                                     : 'Only tmosaics.sca and tmosaics.sce are score files.';
   });
 
+  // --- the records ---------------------------------------------------------------
+  // The history (history.jsonl of the page's storage, the terminal's file),
+  // the terminal's review of any of its games and its statistics, worked out
+  // by the records' engine in a worker of its own, made when first needed.
+
+  const HISTORY = 'history.jsonl';
+  const recordsPanel = document.getElementById('records');
+  const recordsText = document.getElementById('records-text');
+  const recordsGame = document.getElementById('records-game');
+  const reviewButton = document.getElementById('review');
+  let recordsWorker = null;
+  let asked = 0;
+  const answers = new Map();
+
+  function askRecords(message) {
+    if (!recordsWorker) {
+      recordsWorker = new Worker(siteFile('coach_worker.js'));
+      recordsWorker.onmessage = (e) => {
+        const done = answers.get(e.data.id);
+        answers.delete(e.data.id);
+        if (done) done(e.data);
+      };
+      recordsWorker.postMessage({ start: true, files: siteFiles, engine: 'records_engine' });
+    }
+    const id = ++asked;
+    return new Promise((resolve) => {
+      answers.set(id, resolve);
+      recordsWorker.postMessage({ ...message, id });
+    });
+  }
+
+  async function historyLines() {
+    const bytes = await storage.read(HISTORY);
+    if (!bytes) return { bytes: null, games: [] };
+    const games = [];
+    for (const line of new TextDecoder().decode(bytes).split('\n')) {
+      if (!line.trim()) continue;
+      try { games.push(JSON.parse(line)); } catch (error) { games.push(null); }
+    }
+    return { bytes, games };
+  }
+
+  async function showReviewButton() {
+    const { games } = await historyLines();
+    reviewButton.hidden = !games.some((game) => game && Array.isArray(game.positions) && game.positions.length === 25);
+  }
+
+  // The list of games, the last first: "1: 2027-01-04 American, deal 36000, 131 points".
+  function listGames(games) {
+    recordsGame.textContent = '';
+    games.slice().reverse().forEach((game, k) => {
+      const option = document.createElement('option');
+      option.value = String(k + 1);
+      if (!game) {
+        option.textContent = (k + 1) + ': a damaged line';
+      } else {
+        const when = String(game.time || '').slice(0, 10);
+        const total = game.total === null || game.total === undefined ? 'abandoned' : game.total + ' points';
+        option.textContent = `${k + 1}: ${when} ${game.table}, deal ${game.deal}, ${total}`;
+      }
+      recordsGame.appendChild(option);
+    });
+  }
+
+  async function review(back) {
+    const { bytes, games } = await historyLines();
+    listGames(games);
+    if (!bytes) {
+      recordsText.textContent = 'No games are recorded on this page yet.';
+      return;
+    }
+    recordsGame.value = String(back);
+    recordsText.textContent = 'The expert reviews the game...';
+    recordsPanel.dataset.state = 'working';
+    const done = await askRecords({ review: true, history: bytes, back });
+    recordsText.textContent = done.text;
+    recordsPanel.dataset.state = 'reviewed';
+  }
+
+  async function statistics() {
+    const { bytes } = await historyLines();
+    recordsText.textContent = 'Counting...';
+    recordsPanel.dataset.state = 'working';
+    const done = await askRecords({ statistics: true, history: bytes || new Uint8Array(0) });
+    recordsText.textContent = done.text;
+    recordsPanel.dataset.state = 'statistics';
+  }
+
+  function openRecords() {
+    recordsPanel.hidden = false;
+    recordsText.focus({ preventScroll: true });
+    review(1);
+  }
+  function closeRecords() {
+    recordsPanel.hidden = true;
+    reviewButton.blur();
+  }
+
+  reviewButton.addEventListener('click', openRecords);
+  document.getElementById('records-close').addEventListener('click', closeRecords);
+  document.getElementById('records-statistics').addEventListener('click', statistics);
+  recordsGame.addEventListener('change', () => review(Number(recordsGame.value)));
+  document.getElementById('history-download').addEventListener('click', async () => {
+    const bytes = await storage.read(HISTORY);
+    if (!bytes) {
+      recordsText.textContent = 'No games are recorded on this page yet.';
+      return;
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = HISTORY;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  });
+  document.getElementById('history-upload').addEventListener('change', async (e) => {
+    const chosen = e.target.files[0];
+    e.target.value = '';
+    if (!chosen) return;
+    try {
+      await storage.keep(HISTORY, new Uint8Array(await chosen.arrayBuffer()));
+    } catch (error) {
+      recordsText.textContent = 'The browser refused to keep the history.';
+      return;
+    }
+    showReviewButton();
+    review(1);
+  });
+  showReviewButton();
+
   // --- the coach setting --------------------------------------------------------
 
   const coachBox = document.getElementById('coach-setting');
@@ -468,7 +604,7 @@
       hint() { return coach.latestHint; },
       expertTotal() { return coach.latestTotal; },
     };
-    worker.postMessage({ start: true, files: siteFiles });
+    worker.postMessage({ start: true, files: siteFiles, engine: 'coach_engine', coach: true });
     return coach;
   }
 
