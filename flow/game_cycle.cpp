@@ -69,7 +69,9 @@ PlayAgainAnswer GamePass(const CycleParts& given) {
     const bool chosen = number_in_run == 1 && recording.chosen_deal.has_value();
     const DealNumber deal = chosen ? *recording.chosen_deal : RunDealNumber(settings.clock_seed, number_in_run);
     if (chosen || number_in_run > 1) console.SeedRandomWith(deal);
-    const GameOutcome outcome = PlayGame(console, settings, coaching, game);
+    const std::string deal_label =
+        !chosen ? "" : (recording.daily ? "Deal of the day " : "Deal ") + std::to_string(deal);
+    const GameOutcome outcome = PlayGame(console, settings, coaching, game, deal_label);
     GameRecord record = RecordOfGame(game);
     record.deal = deal;
     record.chosen = chosen;
@@ -79,7 +81,10 @@ PlayAgainAnswer GamePass(const CycleParts& given) {
       coaching.ShowExpertResult(console, colours, total);
       EntryTerms terms;
       terms.may_enter = !coaching.HintsUsed() && !chosen;
-      if (chosen) terms.refusal = kChosenDealRefusal;
+      if (chosen) {
+        terms.refusal = kChosenDealRefusal;
+        terms.refusal_stays = true;  // until a key: the player reads why no name was asked
+      }
       terms.free_warning_row = [&] { coaching.ClearCoachRow(console, colours); };
       record.entered = HighScoreStep(console, colours, total, *game.system, *settings.points_systems, player_name, terms);
       record.total = total;

@@ -67,10 +67,15 @@ int EntryValue(const std::string& entry) {
   return value;
 }
 
-GameOutcome PlayGame(Console& console, const RunSettings& settings, Coaching& coaching, Game& game) {
+GameOutcome PlayGame(Console& console, const RunSettings& settings, Coaching& coaching, Game& game,
+                     const std::string& deal_label) {
   console.SetColours(settings.colours.NormalForeground, settings.colours.NormalBackground);
   console.ClearScreen();
   BuildPlayScreen(console, settings, game);
+  // Right of the heading, ending at column 79: at most 25 characters, so it
+  // starts beyond the heading's last column (53) whatever the number.
+  if (!deal_label.empty() && deal_label.size() <= 25)
+    ShowAt(console, 1, 80 - static_cast<int>(deal_label.size()), deal_label, settings.colours.NormalAttribute);
   coaching.NewGame(console, settings.colours, *game.system);
   if (settings.mouse) {
     // The pointer stays over the table's cells (and, with the coach, may go

@@ -14,8 +14,12 @@ namespace tally {
 enum class GameOutcome { kCompleted, kQuit };
 
 // Plays the game handed in, fresh from NewGame: kCompleted once the 25th card
-// lies on the table, kQuit when the player pressed Q.
-GameOutcome PlayGame(Console& console, const RunSettings& settings, Coaching& coaching, Game& game);
+// lies on the table, kQuit when the player pressed Q. A game on a deal the
+// player chose shows `deal_label` ("Deal 52502", "Deal of the day 20270104")
+// at the right of row 1, beside the heading, where nothing else ever stands;
+// every other game's screen is the original's.
+GameOutcome PlayGame(Console& console, const RunSettings& settings, Coaching& coaching, Game& game,
+                     const std::string& deal_label = "");
 void BuildPlayScreen(Console& console, const RunSettings& settings, Game& game);
 // One turn's answer: Esc, "Q", one or two typed digits, the key pressed
 // with a mouse, or a blank and the clicked position.

@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 
+#include "history/inert_text.hpp"
+#include "history/share_code.hpp"
 #include "tally_version.hpp"
 
 namespace tally {
@@ -19,6 +21,18 @@ bool IsGamesBack(const std::string& text) {
 // --scores' value: the id of one of the systems, exactly.
 bool IsSystemId(const PointsSystems& systems, const std::string& text) {
   return std::any_of(systems.All().begin(), systems.All().end(), [&](const PointsSystem& system) { return system.id == text; });
+}
+
+// What may be an option's value: anything but another long option.
+bool IsValue(const std::string& text) { return text.compare(0, 2, "--") != 0; }
+
+// "american or english"; "american, english or tally".
+std::string IdsOf(const PointsSystems& systems) {
+  std::string ids;
+  const auto& all = systems.All();
+  for (std::size_t i = 0; i < all.size(); ++i)
+    ids += (i == 0 ? "" : i + 1 == all.size() ? " or " : ", ") + all[i].id;
+  return ids;
 }
 
 void Refuse(CommandLine& line, std::string problem) {
@@ -76,16 +90,25 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const Po
       // The first of --help, --version, an unknown option and the records'
       // actions has decided.
     } else if (argument == "--review") {
+      // A number of games back, a share code, or nothing (the last game);
+      // anything else is refused, never left for the tail.
       line.action = CommandLine::Action::kReview;
-      if (const std::optional<std::string> back = take_next(IsGamesBack)) {
-        line.review_back = std::stoi(*back);
-        if (line.review_back < 1) Refuse(line, "--review counts games back from 1, the last one");
+      if (const std::optional<std::string> value = take_next(IsValue)) {
+        if (IsGamesBack(*value)) {
+          line.review_back = std::stoi(*value);
+          if (line.review_back < 1) Refuse(line, "--review counts games back from 1, the last one");
+        } else if (LooksLikeShareCode(*value)) {
+          line.review_code = *value;
+        } else {
+          Refuse(line, "--review takes a number of games back or a share code, not \"" + InertText(*value) + "\"");
+        }
       }
     } else if (argument == "--scores") {
       line.action = CommandLine::Action::kScores;
-      if (const std::optional<std::string> table =
-              take_next([&systems](const std::string& text) { return IsSystemId(systems, text); }))
-        line.scores_table = *table;
+      if (const std::optional<std::string> table = take_next(IsValue)) {
+        if (IsSystemId(systems, *table)) line.scores_table = *table;
+        else Refuse(line, "--scores takes " + IdsOf(systems) + ", not \"" + InertText(*table) + "\"");
+      }
     } else if (argument == "--stats") {
       line.action = CommandLine::Action::kStats;
     } else if (argument == "--help") {

@@ -21,6 +21,7 @@ struct CommandLine {
   bool no_history = false;   // --no-history
   std::string deal;          // --deal's value as given ("52502", "daily"); empty without it
   int review_back = 1;       // --review [N]: the game N games back
+  std::string review_code;   // --review CODE: the game a share code holds, in place of one of the history
   bool json = false;         // --json, with --review
   std::string scores_table;  // --scores [ID]: a points system's id; empty for every one
   bool expert = false;       // --expert, with --stats
@@ -33,7 +34,8 @@ struct CommandLine {
 // an unknown long option, --review, --scores and --stats decides; "--" alone
 // ends the long options, and everything after it goes to the tail. The
 // values of --deal, --review and --scores are taken with their option and
-// never reach the tail.
+// never reach the tail: a value of --review that is neither a number nor a
+// share code, or one of --scores that is no system's id, is refused.
 // --scores takes the id of a system of `systems` as its value.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                              const PointsSystems& systems = BuiltInPointsSystems());

@@ -9,6 +9,7 @@
 #include "history/history_reading.hpp"
 #include "history/inert_text.hpp"
 #include "history/record_line.hpp"
+#include "history/share_code.hpp"
 #include "platform/code_page.hpp"
 #include "records/expert_totals.hpp"
 #include "records/history_statistics.hpp"
@@ -57,6 +58,21 @@ std::string Clock(double seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
   return text;
+}
+
+// The review of one record, printed.
+int ReviewRecord(const GameRecord& record, bool json, const RecordsSources& sources, std::ostream& out,
+                 std::ostream& err) {
+  std::string why;
+  const std::optional<strategy::ValueModel> model = ValuesOf(record.table, sources, why);
+  if (!model) {
+    err << kProgram << "cannot review the game of " << InertText(record.time) << ": " << why << "\n";
+    return 1;
+  }
+  const GameReview review = ReviewGame(record, *model, sources.settings);
+  out << (json ? ReviewJson(record, review) : ReviewText(record, review, *sources.systems));
+  out.flush();
+  return out ? 0 : 1;
 }
 
 }  // namespace
@@ -128,17 +144,19 @@ int RunReview(int back, bool json, const RecordsSources& sources, std::ostream& 
   if (const std::string note = DamagedLinesNote(sources.history->Path(), tally); !note.empty())
     err << kProgram << note << "\n";
 
-  const GameRecord& record = *chosen;
+  return ReviewRecord(*chosen, json, sources, out, err);
+}
+
+int RunReviewOfCode(const std::string& code, bool json, const RecordsSources& sources, std::ostream& out,
+                    std::ostream& err) {
   std::string why;
-  const std::optional<strategy::ValueModel> model = ValuesOf(record.table, sources, why);
-  if (!model) {
-    err << kProgram << "cannot review the game of " << InertText(record.time) << ": " << why << "\n";
-    return 1;
+  std::optional<GameRecord> record = GameOfShareCode(code, why, *sources.systems);
+  if (!record) {
+    err << kProgram << "--review: \"" << InertText(code) << "\" is no share code: " << why << "\n";
+    return 2;
   }
-  const GameReview review = ReviewGame(record, *model, sources.settings);
-  out << (json ? ReviewJson(record, review) : ReviewText(record, review, *sources.systems));
-  out.flush();
-  return out ? 0 : 1;
+  record->time = "share code " + code;
+  return ReviewRecord(*record, json, sources, out, err);
 }
 
 int RunScores(const std::string& table, FileDevice& files, std::ostream& out, std::ostream& err,

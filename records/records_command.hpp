@@ -31,6 +31,11 @@ struct RecordsSources {
 // The review of the game `back` games back (1: the last one).
 int RunReview(int back, bool json, const RecordsSources& sources, std::ostream& out, std::ostream& err);
 
+// The review of the game a share code holds, whatever the history holds or
+// whether there is one; a text that is no share code gets status 2.
+int RunReviewOfCode(const std::string& code, bool json, const RecordsSources& sources, std::ostream& out,
+                    std::ostream& err);
+
 // The lists of the score files in `files` of the system of `systems` with the
 // id `table` ("american"), or of every system (empty).
 int RunScores(const std::string& table, FileDevice& files, std::ostream& out, std::ostream& err,

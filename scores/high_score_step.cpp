@@ -16,9 +16,21 @@ constexpr std::uint8_t kPlaceholder = 0xB0;  // light shade
 
 // The refusal: a low tone for a score too low, none for a coached game
 // that used hints.
-void RefuseEntry(Console& console, const ColourSchemeRecord& colours, const std::string& why, bool tone) {
+void RefuseEntry(Console& console, const ColourSchemeRecord& colours, const std::string& why, bool tone,
+                 bool stays = false) {
   if (tone) console.PlayAlertTone(100, 5);
   ShowMessageText(console, colours, why, colours.NormalAttribute);
+  if (stays) {
+    // A key, or a click on the message's strip, goes on to the list.
+    const int first = CentringColumn(why.size());
+    const int last = first + static_cast<int>(why.size()) - 1;
+    std::string key;
+    int column = 0;
+    WaitForMessageLineAnswer(console, first, last, 8 * (first - 1), 8 * (kMessageLine - 1), last < 80 ? last + 1 : 80,
+                             key, column);
+    if (key == std::string(1, '\0')) console.WaitKey();  // an extended key is taken whole
+    return;
+  }
   // A key pressed now ends the pause and stays waiting: it also answers the
   // next message, which then shows only for an instant.
   console.PauseOrKey(2);
@@ -94,7 +106,7 @@ bool EnterAndList(Console& console, const ColourSchemeRecord& colours, int total
   bool entered = false;
   HighScoreTable table = LoadHighScores(ScoreFiles(console, file_name), file_name);
   if (!terms.may_enter) {
-    RefuseEntry(console, colours, terms.refusal, false);
+    RefuseEntry(console, colours, terms.refusal, false, terms.refusal_stays);
   } else if (total < table.back().score) {
     RefuseEntry(console, colours, "Sorry, your score did not make the top 10.", true);
   } else {

@@ -21,6 +21,9 @@ struct EntryTerms {
   // a game on a deal the player chose. `refusal` then says why.
   bool may_enter = true;
   std::string refusal = "Hints were used: this game is not entered.";
+  // The refusal stays on the message line until a key or a click, in place
+  // of the pause and the message that asks for a key.
+  bool refusal_stays = false;
   // Called before the drive warning takes row 24, for whatever else shows there.
   std::function<void()> free_warning_row;
 };

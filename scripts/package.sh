@@ -9,8 +9,8 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$top/build-package"
 jobs="${PACKAGE_JOBS:-$(nproc)}"
-# Where `scripts/web.sh build` leaves the page.
-web_site="${TALLY_WEB_OUT:-$top/build-web}"
+# The page's site: exactly the files to upload to a static host, as `scripts/web.sh build` leaves them.
+web_site="${TALLY_WEB_OUT:-$top/build-web}/site"
 
 bash "$top/scripts/ensure-packages.sh" dpkg-dev debhelper lintian desktop-file-utils appstream man-db
 
@@ -30,7 +30,7 @@ rm -rf "$out"
 mkdir -p "$source"
 if git -C "$top" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   (cd "$top" && git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+    while IFS= read -r -d '' file; do if [ -e "$file" ]; then printf '%s\0' "$file"; fi; done |
     tar --null -T - -cf -) | tar -xf - -C "$source"
   commit="$(git -C "$top" describe --always --dirty)"
   epoch="$(git -C "$top" log -1 --format=%ct)"
@@ -68,12 +68,11 @@ WEB_JOBS="$jobs" bash "$top/scripts/web.sh" build >"$out/web-build.log" 2>&1 || 
   exit 1
 }
 site_tar="$out/$name-web-$version.tar.gz"
-# The files the page's server serves (its build folder holds the build's
-# own files beside them), under one folder named for the version; the same
-# bytes for the same files.
-site_files=($(cd "$web_site" && ls -d -- *.html *.css *.js *.wasm values))
+[ -f "$web_site/index.html" ] || { echo "package.sh: no page in $web_site after scripts/web.sh build" >&2; exit 1; }
+# The site under one folder named for the version; the same bytes for the
+# same files.
 tar -C "$web_site" --sort=name --mtime="@$epoch" --owner=0 --group=0 --numeric-owner \
-    --transform="s,^,$name-web-$version/," -cf - "${site_files[@]}" | gzip -9n >"$site_tar"
+    --transform="s,^\.,$name-web-$version," -cf - . | gzip -9n >"$site_tar"
 
 rm -rf "$source"
 echo "package.sh: built"

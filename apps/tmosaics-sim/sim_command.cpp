@@ -59,7 +59,8 @@ a histogram of the scores.
                      the deal of the day (the UTC date's digits, 2027-01-02 is
                      20270102), and print its cards, the strategy's table and
                      total; the expert plays it as the coach does, so its total
-                     is the one the game shows after the 25th card
+                     is the one the game shows after the 25th card (--games 1
+                     may stand beside it; no other --games)
 
 advise: shows the table it read, then every free position with the
 strategy's expected final score when the card goes there, best first, its
@@ -296,7 +297,12 @@ void AddPlayOptions(CLI::App& play, SimOptions& options, ParsedText& text) {
 
 bool FinishPlay(const CLI::App& play, const ParsedText& text, SimOptions& options, std::string& error) {
   if (play.count("--deal") == 0) return true;
-  for (const char* other : {"--games", "--first", "--per-game", "--seed"})
+  // One deal is one game: --games 1 asks for just that.
+  if (play.count("--games") != 0 && options.games != 1) {
+    error = "--deal plays one deal: it takes no --games but 1";
+    return false;
+  }
+  for (const char* other : {"--first", "--per-game", "--seed"})
     if (play.count(other) != 0) {
       error = std::string("--deal plays one deal: it takes no ") + other;
       return false;

@@ -48,6 +48,8 @@ int RunRecordsCommand(const CommandLine& line) {
   }
   sources.err_is_terminal = isatty(STDERR_FILENO) != 0;
   sources.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (line.action == CommandLine::Action::kReview && !line.review_code.empty())
+    return records::RunReviewOfCode(line.review_code, line.json, sources, std::cout, std::cerr);
   if (line.action == CommandLine::Action::kReview)
     return records::RunReview(line.review_back, line.json, sources, std::cout, std::cerr);
   return records::RunStatistics(line.expert, sources, std::cout, std::cerr);

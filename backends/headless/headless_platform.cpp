@@ -9,7 +9,7 @@
 
 namespace tally {
 
-HeadlessPlatform::HeadlessPlatform() = default;
+HeadlessPlatform::HeadlessPlatform() : ScreenAndMouse(kBlank) {}
 
 Platform HeadlessPlatform::Devices() { return PlatformOf(*this, screen_, this); }
 
@@ -206,8 +206,7 @@ void HeadlessPlatform::AwaitInput(double seconds) {
 }
 
 bool HeadlessPlatform::Reset() {
-  mouse_.Reset();
-  screen_.ResetPointer();
+  ResetMouse();
   script_column_ = script_row_ = 0;
   unread_wakes_ = 0;
   mouse_reset_ = true;

@@ -14,8 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "devices/mouse_queue.hpp"
-#include "devices/screen_model.hpp"
+#include "devices/screen_and_mouse.hpp"
 #include "platform/platform.hpp"
 
 namespace tally {
@@ -52,8 +51,8 @@ struct LogEntry {
   bool operator==(const LogEntry&) const = default;
 };
 
-class HeadlessPlatform final : public KeyboardDevice,
-                               public MouseDevice,
+class HeadlessPlatform final : public ScreenAndMouse,
+                               public KeyboardDevice,
                                public SpeakerDevice,
                                public ClockDevice,
                                public MachineDevice,
@@ -116,8 +115,6 @@ class HeadlessPlatform final : public KeyboardDevice,
   int PointerY() const { return mouse_.Y(); }
   std::uint16_t ScreenMask() const { return screen_.ScreenMask(); }
   std::uint16_t PointerMask() const { return screen_.PointerMask(); }
-  ScreenModel& Screen() { return screen_; }
-  const ScreenModel& Screen() const { return screen_; }
 
   // --- files in memory -----------------------------------------------------
   struct StoredFile {
@@ -144,15 +141,8 @@ class HeadlessPlatform final : public KeyboardDevice,
   void AwaitInput(double seconds) override;
   // MouseDevice
   bool Reset() override;
-  void ShowPointer() override { screen_.ShowPointer(true); }
-  void HidePointer() override { screen_.ShowPointer(false); }
   void Read(int& x, int& y, int& buttons) override;
   void DropButtonChanges() override;
-  void Place(int x, int y) override { mouse_.Place(x, y); }
-  void SetLimits(int min_x, int max_x, int min_y, int max_y) override { mouse_.SetLimits(min_x, max_x, min_y, max_y); }
-  void SetTextPointer(std::uint16_t screen_mask, std::uint16_t pointer_mask) override {
-    screen_.SetTextPointer(screen_mask, pointer_mask);
-  }
   // SpeakerDevice
   void StartTone(double hertz, double ticks) override;
   double SecondsUntilQuiet() override;
@@ -188,7 +178,6 @@ class HeadlessPlatform final : public KeyboardDevice,
   int ScriptColumn() const { return script_column_ != 0 ? script_column_ : mouse_.Column(); }
   int ScriptRow() const { return script_row_ != 0 ? script_row_ : mouse_.Row(); }
 
-  ScreenModel screen_{kBlank};
   std::deque<ScriptItem> script_;
   std::deque<std::uint8_t> keys_;
   std::vector<LogEntry> log_;
@@ -198,7 +187,6 @@ class HeadlessPlatform final : public KeyboardDevice,
   double midnight_offset_ = 10 * 3600;  // seconds since midnight at virtual time 0
   bool mouse_present_ = false;
   bool mouse_reset_ = false;  // the game has reset the mouse
-  MouseQueue mouse_;
   int script_column_ = 0, script_row_ = 0;  // 0: no move since the reset
   int unread_wakes_ = 0;  // waits that returned at once on unread changes
   std::string command_tail_;

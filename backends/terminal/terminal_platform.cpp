@@ -79,7 +79,8 @@ timespec TimeSpecOf(double seconds) {
 
 }  // namespace
 
-TerminalPlatform::TerminalPlatform(std::string command_tail) : command_tail_(std::move(command_tail)) {}
+TerminalPlatform::TerminalPlatform(std::string command_tail)
+    : ScreenAndMouse(kStartupCell), command_tail_(std::move(command_tail)) {}
 
 TerminalPlatform::~TerminalPlatform() { Restore(); }
 
@@ -252,10 +253,6 @@ void TerminalPlatform::SetAllMotion(bool on) {
 
 // --- the screen --------------------------------------------------------------
 
-int TerminalPlatform::PointerIndex() const {
-  return mouse_reset_ ? screen_.PointerIndex(mouse_.Row(), mouse_.Column()) : -1;
-}
-
 bool TerminalPlatform::LargeEnough() const { return lines_ >= kRows - 1 && columns_ >= kColumns; }
 
 int TerminalPlatform::TerminalRowOf(int row) const {
@@ -422,7 +419,7 @@ void TerminalPlatform::Flush() {
     werase(stdscr);
     any = true;
   }
-  const int pointer = PointerIndex();
+  const int pointer = PointerIndex(mouse_reset_);
   for (int index = 0; index < ScreenModel::kCells; ++index) {
     const CellWord word = screen_.Shown(index, pointer);
     if (!drawn_.Stale(index, word)) continue;
@@ -658,8 +655,7 @@ void TerminalPlatform::AwaitInput(double seconds) {
 // --- the mouse ---------------------------------------------------------------
 
 bool TerminalPlatform::Reset() {
-  mouse_.Reset();
-  screen_.ResetPointer();
+  ResetMouse();
   mouse_reset_ = mouse_available_;
   return mouse_available_;
 }

@@ -22,8 +22,7 @@
 
 #include "backends/terminal/cell_look.hpp"
 #include "devices/key_translation.hpp"
-#include "devices/mouse_queue.hpp"
-#include "devices/screen_model.hpp"
+#include "devices/screen_and_mouse.hpp"
 #include "backends/terminal/row_fold.hpp"
 #include "backends/terminal/sdl_tones.hpp"
 #include "devices/tone_timeline.hpp"
@@ -31,8 +30,8 @@
 
 namespace tally {
 
-class TerminalPlatform final : public KeyboardDevice,
-                               public MouseDevice,
+class TerminalPlatform final : public ScreenAndMouse,
+                               public KeyboardDevice,
                                public SpeakerDevice,
                                public ClockDevice,
                                public MachineDevice {
@@ -58,8 +57,6 @@ class TerminalPlatform final : public KeyboardDevice,
   // once and from any state.
   void Restore();
   Platform Devices(FileDevice* files);
-  // The screen the game writes to, drawn at every wait.
-  ScreenModel& Screen() { return screen_; }
 
   // KeyboardDevice
   bool KeyWaiting() override;
@@ -67,15 +64,7 @@ class TerminalPlatform final : public KeyboardDevice,
   void AwaitInput(double seconds) override;
   // MouseDevice
   bool Reset() override;
-  void ShowPointer() override { screen_.ShowPointer(true); }
-  void HidePointer() override { screen_.ShowPointer(false); }
   void Read(int& x, int& y, int& buttons) override;
-  void DropButtonChanges() override { mouse_.DropChanges(); }
-  void Place(int x, int y) override { mouse_.Place(x, y); }
-  void SetLimits(int min_x, int max_x, int min_y, int max_y) override { mouse_.SetLimits(min_x, max_x, min_y, max_y); }
-  void SetTextPointer(std::uint16_t screen_mask, std::uint16_t pointer_mask) override {
-    screen_.SetTextPointer(screen_mask, pointer_mask);
-  }
   // SpeakerDevice
   void StartTone(double hertz, double ticks) override;
   void StartAlertTone(double hertz, double ticks) override;
@@ -135,13 +124,11 @@ class TerminalPlatform final : public KeyboardDevice,
   // The game row (1-based) shown on a terminal row (0-based).
   int GameRowAt(int terminal_row) const;
   void ChooseFold();
-  int PointerIndex() const;
   void SetAllMotion(bool on);
   void ClearWithoutAlternateScreen();
   void CloseIdleSpeaker(double& seconds);
 
   std::string command_tail_;
-  ScreenModel screen_{kStartupCell};
   DrawnCells drawn_{kStartupCell};
   int drawn_cursor_ = -2;  // -1 hidden, else the cell index shown; -2 unknown
 
@@ -170,7 +157,6 @@ class TerminalPlatform final : public KeyboardDevice,
   bool mouse_refused_ = false;
   bool mouse_available_ = false;
   bool mouse_reset_ = false;  // the game has reset the mouse: its reports count
-  MouseQueue mouse_;
   int mouse_buttons_ = 0;  // as reported by the terminal
   bool motion_on_ = false; // motion tracking is switched on in the terminal
 

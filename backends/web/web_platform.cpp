@@ -112,7 +112,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int TallyPageTakesKey(const char* text, int modi
   return MeaningOfPageKey(text, modifiers).kind == KeyMeaning::Kind::kKey ? 1 : 0;
 }
 
-WebPlatform::WebPlatform(std::string command_tail) : command_tail_(std::move(command_tail)) {
+WebPlatform::WebPlatform(std::string command_tail)
+    : ScreenAndMouse(kStartupCell), command_tail_(std::move(command_tail)) {
   std::array<std::uint32_t, 256> glyphs{};
   for (int code = 0; code < 256; ++code) glyphs[static_cast<std::size_t>(code)] = GlyphOf(static_cast<std::uint8_t>(code));
   PageGlyphs(glyphs.data());
@@ -128,16 +129,11 @@ void WebPlatform::Finish(int status, const std::string& failure) {
 
 // --- the screen ------------------------------------------------------------------
 
-int WebPlatform::PointerIndex() const {
-  // A finger needs no pointer to see where it is: after a touch the game's
-  // pointer is kept where the touch left it, but not drawn, until a mouse
-  // moves it again.
-  return mouse_reset_ && !touched_ ? screen_.PointerIndex(mouse_.Row(), mouse_.Column()) : -1;
-}
-
 void WebPlatform::Flush() {
-  // The pointer's cell is drawn as a changed cell.
-  const int pointer = PointerIndex();
+  // The pointer's cell is drawn as a changed cell. A finger needs no
+  // pointer to see where it is: after a touch the game's pointer is kept
+  // where the touch left it, but not drawn, until a mouse moves it again.
+  const int pointer = PointerIndex(mouse_reset_ && !touched_);
   const ScreenModel::Cells shown = screen_.AllShown(pointer);
   const bool startup = screen_.HoldsStartup();
   const int cursor = screen_.CursorIndex();
@@ -229,9 +225,8 @@ void WebPlatform::AwaitInput(double seconds) {
 // --- the mouse -----------------------------------------------------------------------
 
 bool WebPlatform::Reset() {
-  mouse_.Reset();
+  ResetMouse();
   mouse_buttons_ = 0;
-  screen_.ResetPointer();
   mouse_reset_ = !mouse_refused_;
   return mouse_reset_;
 }
@@ -241,7 +236,6 @@ void WebPlatform::Read(int& x, int& y, int& buttons) {
   mouse_.Read(x, y, buttons);
 }
 
-void WebPlatform::SetLimits(int min_x, int max_x, int min_y, int max_y) { mouse_.SetLimits(min_x, max_x, min_y, max_y); }
 
 // --- the speaker -----------------------------------------------------------------------
 

@@ -17,15 +17,14 @@
 #include <deque>
 #include <string>
 
-#include "devices/mouse_queue.hpp"
-#include "devices/screen_model.hpp"
+#include "devices/screen_and_mouse.hpp"
 #include "devices/tone_timeline.hpp"
 #include "platform/platform.hpp"
 
 namespace tally {
 
-class WebPlatform final : public KeyboardDevice,
-                          public MouseDevice,
+class WebPlatform final : public ScreenAndMouse,
+                          public KeyboardDevice,
                           public SpeakerDevice,
                           public ClockDevice,
                           public MachineDevice {
@@ -42,8 +41,6 @@ class WebPlatform final : public KeyboardDevice,
   // the game is then played by keys alone.
   void RefuseMouse() { mouse_refused_ = true; }
   Platform Devices(FileDevice* files);
-  // The screen the game writes to, drawn at every wait.
-  ScreenModel& Screen() { return screen_; }
   // The game is over: the last picture and the way it ended on the page.
   void Finish(int status, const std::string& failure);
 
@@ -53,15 +50,7 @@ class WebPlatform final : public KeyboardDevice,
   void AwaitInput(double seconds) override;
   // MouseDevice
   bool Reset() override;
-  void ShowPointer() override { screen_.ShowPointer(true); }
-  void HidePointer() override { screen_.ShowPointer(false); }
   void Read(int& x, int& y, int& buttons) override;
-  void DropButtonChanges() override { mouse_.DropChanges(); }
-  void Place(int x, int y) override { mouse_.Place(x, y); }
-  void SetLimits(int min_x, int max_x, int min_y, int max_y) override;
-  void SetTextPointer(std::uint16_t screen_mask, std::uint16_t pointer_mask) override {
-    screen_.SetTextPointer(screen_mask, pointer_mask);
-  }
   // SpeakerDevice
   void StartTone(double hertz, double ticks) override;
   void StartAlertTone(double hertz, double ticks) override;
@@ -85,7 +74,6 @@ class WebPlatform final : public KeyboardDevice,
   // Gives the page back to the browser for up to `seconds` (no limit when
   // negative), or until the player does something.
   void WaitForPage(double seconds);
-  int PointerIndex() const;
 
   // Room for a key's value as the browser reports it ("ArrowRight", "é"):
   // the longest of the keys the game takes, and more.
@@ -93,7 +81,6 @@ class WebPlatform final : public KeyboardDevice,
 
   std::string command_tail_;
   std::array<char, kKeyTextSize> asked_key_{};  // the key the page asks about
-  ScreenModel screen_{kStartupCell};
   DrawnCells drawn_{kStartupCell};
   int drawn_cursor_ = -2;   // the cell index shown with the cursor, -1 none, -2 not drawn yet
   int drawn_pointer_ = -2;  // likewise for the mouse pointer
@@ -104,7 +91,6 @@ class WebPlatform final : public KeyboardDevice,
 
   bool mouse_refused_ = false;
   bool mouse_reset_ = false;  // the game has reset the mouse: its events count
-  MouseQueue mouse_;
   bool touched_ = false;  // the last mouse event came from a touch
   int mouse_buttons_ = 0;
 

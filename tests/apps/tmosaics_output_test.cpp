@@ -68,5 +68,24 @@ TEST(TmosaicsOutput, HelpAndVersionThatArriveSucceedQuietly) {
   }
 }
 
+// The records' options refuse what they do not understand, as --deal does:
+// status 2 and the value named, never the last game or both lists instead.
+TEST(TmosaicsOutput, ValuesTheRecordsOptionsDoNotTakeAreRefused) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--review", "abc"}, "tmosaics: --review takes a number of games back or a share code, not \"abc\" (tmosaics --help lists the options)\n"},
+      {{"--scores", "foo"}, "tmosaics: --scores takes american or english, not \"foo\" (tmosaics --help lists the options)\n"},
+      {{"--deal", "x"}, "tmosaics: --deal: \"x\" is no deal (a number 0..18446744073709551615, or daily) (tmosaics --help lists the options)\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunWithOutputOn("/dev/null", c.arguments);
+    EXPECT_EQ(run.status, 2) << c.err;
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 }  // namespace
 }  // namespace tally::testing

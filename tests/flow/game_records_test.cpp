@@ -133,22 +133,45 @@ TEST_F(RecordedGames, EveryFinishedOrAbandonedGameIsRecordedWithItsDealsNumber) 
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(game.table[i + 1], second.cards[i]);
 }
 
-// Refused in the same place and the same sequence as a hinted game: the
-// line, the pause, then the key for the list. The next game of the run is
-// the run's own.
+// Refused in the place of the name prompt, and the refusal stays until a
+// key: a player who looked away still reads why no name was asked. The
+// deal's number stands on row 1 beside the heading throughout the game. The
+// next game of the run is the run's own, its screens as they always were.
 TEST_F(RecordedGames, AChosenDealIsDealtAndNotEntered) {
   recording.chosen_deal = 20270102;
   recording.daily = true;
   M().Key('a');
   PlaceInOrder(25);
-  M().Key(' ').Key('y');
-  M().Key('a').Key('q').Key('n');
+  // Each wait with the script done: what rows 1 and 25 show, then a key.
+  std::vector<std::string> first_rows, last_rows;
+  std::vector<int> label_attributes;
+  int waits = 0;
+  keyboard->on_wait = [&] {
+    first_rows.push_back(M().Text(1));
+    if (waits == 0)
+      for (int column = 56; column <= 79; ++column) label_attributes.push_back(M().AttrAt(1, column));
+    last_rows.push_back(M().Text(25));
+    if (++waits == 1) M().Key(' ');             // at the refusal: to the list
+    else if (waits == 2) M().Key('y');          // play again
+    else if (waits == 3) M().Key('a');          // the run's own next game
+    else if (waits == 4) M().Key('q');
+    else M().Key('n');
+  };
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(M().ScriptDone());
+  ASSERT_GE(last_rows.size(), 5u);
+  EXPECT_EQ(last_rows[0], Centred(kChosenDealRefusal));
+  const std::string heading = Centred(" T A L L Y   M O S A I C S ");
+  const std::string label = "Deal of the day 20270102";
+  EXPECT_EQ(first_rows[0], heading.substr(0, 80 - 1 - label.size()) + label + " ");
+  EXPECT_EQ(label_attributes, std::vector<int>(24, settings.colours.NormalAttribute));
   const std::vector<std::string>& paused = keyboard->paused_rows;
-  const auto refusal = std::find(paused.begin(), paused.end(), Centred(kChosenDealRefusal));
-  ASSERT_NE(refusal, paused.end()) << "no refusal";
+  EXPECT_EQ(std::find(paused.begin(), paused.end(), Centred(kChosenDealRefusal)), paused.end())
+      << "the refusal went by itself after a pause";
+  EXPECT_EQ(std::find(last_rows.begin(), last_rows.end(), Centred(kSeeTheScores)), last_rows.end());
   EXPECT_EQ(M().Files()["tmosaics.sca"].bytes, "") << "a chosen deal was entered";
+  // The next game, on the run's own deal, has the heading alone.
+  EXPECT_EQ(first_rows[3], heading) << first_rows[3];
 
   const std::vector<GameRecord> records = Records();
   ASSERT_EQ(records.size(), 2u);

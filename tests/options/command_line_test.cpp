@@ -77,11 +77,17 @@ TEST(CommandLine, TheRecordsOptions) {
       {{"--deal="}, Action::kBadOption, "", "", 1, "", "--deal needs a deal number or daily"},
       {{"--review"}, Action::kReview, ""},
       {{"--review", "3", "/Q"}, Action::kReview, "/Q", "", 3},
-      {{"--review", "x3"}, Action::kReview, "x3"},
+      {{"--review", "x3"}, Action::kBadOption, "", "", 1, "", "--review takes a number of games back or a share code, not \"x3\""},
+      {{"--review", "abc"}, Action::kBadOption, "", "", 1, "", "--review takes a number of games back or a share code, not \"abc\""},
+      {{"--review", "12345678"}, Action::kBadOption, "", "", 1, "", "--review takes a number of games back or a share code, not \"12345678\""},
+      {{"--review", "\x1b[2J"}, Action::kBadOption, "", "", 1, "", "--review takes a number of games back or a share code, not \"\\x1b[2J\""},
+      {{"--review", "--json"}, Action::kReview, ""},
       {{"--review", "0"}, Action::kBadOption, "", "", 0, "", "--review counts games back from 1, the last one"},
       {{"--scores"}, Action::kScores, ""},
       {{"--scores", "english"}, Action::kScores, "", "", 1, "english"},
-      {{"--scores", "spanish"}, Action::kScores, "spanish"},
+      {{"--scores", "spanish"}, Action::kBadOption, "", "", 1, "", "--scores takes american or english, not \"spanish\""},
+      {{"--scores", "foo"}, Action::kBadOption, "", "", 1, "", "--scores takes american or english, not \"foo\""},
+      {{"--scores", "English"}, Action::kBadOption, "", "", 1, "", "--scores takes american or english, not \"English\""},
       {{"--stats", "--review"}, Action::kStats, ""},
       {{"--help", "--stats"}, Action::kHelp, ""},
       {{"--json"}, Action::kBadOption, "", "", 1, "", "--json goes with --review"},
@@ -109,8 +115,15 @@ TEST(CommandLine, TheRecordsOptions) {
   const PointsSystems three({BuiltInPointsSystems().All()[0], BuiltInPointsSystems().All()[1],
                              {"tally", "Tally", 'T', {{0, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}}, "tmosaics.sct", "tally.tmv"}});
   EXPECT_EQ(ParseCommandLine({"--scores", "tally"}, three).scores_table, "tally");
-  EXPECT_EQ(ParseCommandLine({"--scores", "tally"}).tail, "tally");
-  EXPECT_EQ(ParseCommandLine({"--scores", "English"}, three).tail, "English");
+  EXPECT_EQ(ParseCommandLine({"--scores", "tally"}).problem, "--scores takes american or english, not \"tally\"");
+  EXPECT_EQ(ParseCommandLine({"--scores", "English"}, three).problem,
+            "--scores takes american, english or tally, not \"English\"");
+  // A share code in place of the number: that game, whatever the history.
+  const CommandLine coded = ParseCommandLine({"--review", "AAAAAAAAAAAAAAAAAAAAAAAAAAAA", "--json"});
+  EXPECT_EQ(coded.action, Action::kReview);
+  EXPECT_EQ(coded.review_code, "AAAAAAAAAAAAAAAAAAAAAAAAAAAA");
+  EXPECT_TRUE(coded.json);
+  EXPECT_EQ(coded.tail, "");
   EXPECT_NE(UsageText(three).find("--scores [american|english|tally]"), std::string::npos);
   EXPECT_EQ(BadOptionText("--json goes with --review"),
             "tmosaics: --json goes with --review (tmosaics --help lists the options)\n");

@@ -9,6 +9,7 @@
 #include "coach/expert_coach.hpp"
 #include "history/history_reading.hpp"
 #include "history/record_line.hpp"
+#include "history/share_code.hpp"
 #include "records/game_review.hpp"
 #include "records/records_command.hpp"
 #include "records/review_report.hpp"
@@ -291,6 +292,42 @@ TEST(ReviewCommand, AForgedTotalIsNeverReviewed) {
   EXPECT_NE(before.out.find("Your total: " + std::to_string(*last.total) + "\n"), std::string::npos) << before.out;
   EXPECT_EQ(before.err, "tmosaics: history.jsonl: 1 damaged line skipped (line 2: the total 999999 is not what its "
                         "cards score (" + std::to_string(*last.total) + "))\n");
+}
+
+// A game passed on as its share code is reviewed exactly as from the
+// history it came from, with no history at all.
+TEST(ReviewCommand, AShareCodeIsReviewedWithoutAnyHistory) {
+  std::vector<int> positions = InOrder(25);
+  std::reverse(positions.begin() + 5, positions.end());
+  GameRecord game = RecordOf(20270104, positions);
+  game.daily = game.chosen = true;
+  const std::string code = ShareCode(game);
+  ASSERT_EQ(code.size(), kShareCodeLength);
+  const ReviewRun from_history = Review(RecordLine(game), 1, false);
+  ASSERT_EQ(from_history.status, 0) << from_history.err;
+
+  RecordsSources sources;  // no history, no place for one
+  sources.no_history = "neither XDG_STATE_HOME nor HOME is set";
+  sources.settings = QuickSettings();
+  sources.values = [](const strategy::PointsTable&, std::string*) -> std::optional<strategy::ValueModel> {
+    return AmericanValues();
+  };
+  std::ostringstream out, err;
+  EXPECT_EQ(RunReviewOfCode(code, false, sources, out, err), 0) << err.str();
+  EXPECT_EQ(err.str(), "");
+  const std::string heading = "The game of 2027-01-02T17:33:06Z,";
+  ASSERT_EQ(from_history.out.rfind(heading, 0), 0u) << from_history.out;
+  EXPECT_EQ(out.str(), "The game of share code " + code + "," + from_history.out.substr(heading.size())) << out.str();
+  EXPECT_NE(out.str().find("deal 20270104 (the deal of the day)\nYour total: " + std::to_string(*game.total) + "\n"),
+            std::string::npos)
+      << out.str();
+
+  std::ostringstream no_out, no_err;
+  std::string typo = code;
+  typo[3] = typo[3] == 'A' ? 'B' : 'A';
+  EXPECT_EQ(RunReviewOfCode(typo, false, sources, no_out, no_err), 2);
+  EXPECT_EQ(no_out.str(), "");
+  EXPECT_EQ(no_err.str(), "tmosaics: --review: \"" + typo + "\" is no share code: its check does not match (a character mistyped?)\n");
 }
 
 }  // namespace

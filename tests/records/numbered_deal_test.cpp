@@ -91,7 +91,9 @@ TEST(NumberedDeal, AdviseTakesTheDealsNextCard) {
        "tmosaics-sim: card " + other + " at position 1 is not among the first 1 cards of deal 52502\n"},
       {{"advise", "--deal", "52502", "--card", other},
        "tmosaics-sim: card " + other + " is not the next card of deal 52502 (" + first + " is)\n"},
-      {{"play", "--deal", "52502", "--games", "3"}, "tmosaics-sim: --deal plays one deal: it takes no --games\n"},
+      {{"play", "--deal", "52502", "--games", "3"}, "tmosaics-sim: --deal plays one deal: it takes no --games but 1\n"},
+      {{"play", "--deal", "52502", "--games", "2"}, "tmosaics-sim: --deal plays one deal: it takes no --games but 1\n"},
+      {{"play", "--deal", "52502", "--first", "2"}, "tmosaics-sim: --deal plays one deal: it takes no --first\n"},
       {{"play", "--deal", "-1"},
        "tmosaics-sim: --deal: \"-1\" is no deal (a number 0..18446744073709551615, or daily)\n"},
   };
@@ -100,6 +102,17 @@ TEST(NumberedDeal, AdviseTakesTheDealsNextCard) {
     EXPECT_EQ(run.status, 2) << c.err;
     EXPECT_EQ(run.err, c.err + "Try \"tmosaics-sim --help\".\n");
   }
+}
+
+// Asking for the one game a deal is: --games 1 beside --deal plays it, as
+// without it.
+TEST(NumberedDeal, OneGameOfADealIsThatDeal) {
+  const SimRun alone = Sim({"play", "--deal", "12345", "--budget-ms", "1", "--json"});
+  const SimRun one = Sim({"play", "--deal", "12345", "--games", "1", "--budget-ms", "1", "--json"});
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out, alone.out);
+  EXPECT_EQ(one.err, "");
 }
 
 }  // namespace
