@@ -24,11 +24,13 @@ void RefuseEntry(Console& console, const ColourSchemeRecord& colours, const std:
     // A key, or a click on the message's strip, goes on to the list.
     const int first = CentringColumn(why.size());
     const int last = first + static_cast<int>(why.size()) - 1;
-    std::string key;
-    int column = 0;
-    WaitForMessageLineAnswer(console, first, last, 8 * (first - 1), 8 * (kMessageLine - 1), last < 80 ? last + 1 : 80,
-                             key, column);
-    if (key == std::string(1, '\0')) console.WaitKey();  // an extended key is taken whole
+    const MessageLineAnswer answer =
+        WaitForMessageLineAnswer(console, {.first_column = first,
+                                           .last_column = last,
+                                           .pointer_x = 8 * (first - 1),
+                                           .pointer_y = 8 * (kMessageLine - 1),
+                                           .cursor_column = last < 80 ? last + 1 : 80});
+    if (answer.key == std::string(1, '\0')) console.WaitKey();  // an extended key is taken whole
     return;
   }
   // A key pressed now ends the pause and stays waiting: it also answers the

@@ -10,9 +10,12 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "coach_engine.hpp"
+#include "history/history_reading.hpp"
 #include "history/history_store.hpp"
+#include "history/share_code.hpp"
 #include "records/records_command.hpp"
 
 namespace {
@@ -63,6 +66,17 @@ char* Printed(int status, const std::ostringstream& out, const std::ostringstrea
   return copy;
 }
 
+// The stored values the engine has read, for the records' commands.
+tally::coach::ValuesLoader ValuesOf(const Engine& engine) {
+  return [&engine](const tally::strategy::PointsTable& points,
+                   std::string* why_not) -> std::optional<tally::strategy::ValueModel> {
+    for (const auto& model : engine.models)
+      if (model.Points() == points) return model;
+    if (why_not != nullptr) *why_not = "The page has no stored values for these points.";
+    return std::nullopt;
+  };
+}
+
 }  // namespace
 
 extern "C" {
@@ -74,15 +88,35 @@ EMSCRIPTEN_KEEPALIVE int coach_engine_review(Engine* engine, const char* history
   HistoryBytes store(history, size);
   tally::records::RecordsSources sources;
   sources.history = &store;
-  sources.values = [engine](const tally::strategy::PointsTable& points,
-                            std::string* why_not) -> std::optional<tally::strategy::ValueModel> {
-    for (const auto& model : engine->models)
-      if (model.Points() == points) return model;
-    if (why_not != nullptr) *why_not = "The page has no stored values for these points.";
-    return std::nullopt;
-  };
+  sources.values = ValuesOf(*engine);
   std::ostringstream out, err;
   const int status = tally::records::RunReview(back, false, sources, out, err);
+  *text = Printed(status, out, err);
+  return status;
+}
+
+// The share code of the finished game `back` games back; "" for a game not
+// finished (or none).
+EMSCRIPTEN_KEEPALIVE int coach_engine_share_code(const char* history, int size, int back, char** text) {
+  HistoryBytes store(history, size);
+  std::vector<tally::GameRecord> games;
+  std::string error;
+  store.Read([&](tally::ByteSource& bytes) { tally::ReadHistory(bytes, [&](const tally::GameRecord& game) { games.push_back(game); }); },
+             error);
+  const std::string code = back >= 1 && static_cast<std::size_t>(back) <= games.size()
+                               ? tally::ShareCode(games[games.size() - static_cast<std::size_t>(back)])
+                               : std::string();
+  std::ostringstream out(code), err;
+  *text = Printed(0, out, err);
+  return code.empty() ? 1 : 0;
+}
+
+// The terminal's --review CODE: the game a share code holds.
+EMSCRIPTEN_KEEPALIVE int coach_engine_review_code(Engine* engine, const char* code, char** text) {
+  tally::records::RecordsSources sources;
+  sources.values = ValuesOf(*engine);
+  std::ostringstream out, err;
+  const int status = tally::records::RunReviewOfCode(code, false, sources, out, err);
   *text = Printed(status, out, err);
   return status;
 }

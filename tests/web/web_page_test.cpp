@@ -34,7 +34,9 @@
 #include "flow_screens.hpp"
 #include "page_session.hpp"
 #include "deals/deal_number.hpp"
+#include "flow/game_recording.hpp"
 #include "history/record_line.hpp"
+#include "history/share_code.hpp"
 #include "scores/score_file.hpp"
 #include "strategy/notation.hpp"
 
@@ -635,8 +637,14 @@ TEST_F(WebPage, ChosenDealsAreTheTerminalsAndEveryGameIsRecorded) {
   GameSoFar game;
   game.dealt = DealOfSeed(12345);
   Page().Press("a");
+  // The chosen deal's number beside the heading.
+  const auto model = [](const GameSoFar& so_far, const std::string& label) {
+    ExpectedScreen screen = PlayScreenModel(kColourValues, so_far);
+    screen.Put(1, 80 - static_cast<int>(label.size()), label, kColourValues.NormalAttribute);
+    return screen;
+  };
   for (int turn = 0; turn < 3; ++turn) {
-    EXPECT_TRUE(SameAsModel(Page().Screen(), PlayScreenModel(kColourValues, game))) << "turn " << turn;
+    EXPECT_TRUE(SameAsModel(Page().Screen(), model(game, "Deal 12345"))) << "turn " << turn;
     Page().Type(std::to_string(PositionOfTurn(turn)));
     Page().Press("Enter");
     game.placed.push_back(PositionOfTurn(turn));
@@ -645,8 +653,8 @@ TEST_F(WebPage, ChosenDealsAreTheTerminalsAndEveryGameIsRecorded) {
     Page().Type(std::to_string(PositionOfTurn(turn)));
     Page().Press("Enter");
   }
-  // The refusal has had its pause: the list is a key away, and then the record.
-  EXPECT_NE(RowText(Page().Screen(), 25).find(kSeeTheScores), std::string::npos) << PageText(Page().Screen());
+  // The refusal waits for a key; then the list, and the record.
+  EXPECT_NE(RowText(Page().Screen(), 25).find(kChosenDealRefusal), std::string::npos) << PageText(Page().Screen());
   Page().Press("Enter");
   const std::vector<GameRecord> records = PageHistory(Page());
   ASSERT_EQ(records.size(), 1u);
@@ -673,7 +681,7 @@ TEST_F(WebPage, ChosenDealsAreTheTerminalsAndEveryGameIsRecorded) {
   day.system = "E";
   day.dealt = DealOfSeed(daily);
   Page().Press("e");
-  EXPECT_TRUE(SameAsModel(Page().Screen(), PlayScreenModel(kColourValues, day))) << daily;
+  EXPECT_TRUE(SameAsModel(Page().Screen(), model(day, "Deal of the day " + std::to_string(daily)))) << daily;
   Page().Press("q");
   const std::vector<GameRecord> abandoned = PageHistory(Page());
   ASSERT_EQ(abandoned.size(), 1u);
@@ -699,6 +707,7 @@ TEST_F(WebPage, ReviewAfterAGameIsTheTerminals) {
   };
   Page().Evaluate("document.getElementById('review').click()");
   const std::string reviewed = panel("reviewed");
+  const std::string share_line = PageValue("document.getElementById('share-line').textContent");
   Page().Evaluate("document.getElementById('records-statistics').click()");
   const std::string counted = panel("statistics");
 
@@ -720,6 +729,16 @@ TEST_F(WebPage, ReviewAfterAGameIsTheTerminals) {
   };
   const std::string expected_review = terminal("--review");
   const std::string expected_stats = terminal("--stats");
+  // The game's share code, and the review of a code typed into the panel.
+  const std::vector<GameRecord> games = PageHistory(Page());
+  ASSERT_EQ(games.size(), 1u);
+  const std::string code = ShareCode(games[0]);
+  ASSERT_EQ(code.size(), kShareCodeLength);
+  EXPECT_EQ(share_line, "Share code: " + code);
+  Page().Evaluate("document.getElementById('share-code').value = '" + code + "'");
+  Page().Evaluate("document.getElementById('share-review').click()");
+  const std::string code_reviewed = panel("reviewed");
+  const std::string expected_code_review = terminal("--review " + code);
   std::filesystem::remove_all(state);
   ASSERT_NE(expected_review.find("Expected points lost"), std::string::npos) << expected_review;
   // The page's text comes back as JSON: its new lines escaped.
@@ -730,6 +749,8 @@ TEST_F(WebPage, ReviewAfterAGameIsTheTerminals) {
   };
   EXPECT_EQ(reviewed, json(expected_review));
   EXPECT_EQ(counted, json(expected_stats));
+  ASSERT_NE(expected_code_review.find("Expected points lost"), std::string::npos) << expected_code_review;
+  EXPECT_EQ(code_reviewed, json(expected_code_review));
 }
 
 // Two tabs of the page whose games end at the same moment save at once:

@@ -6,14 +6,14 @@
 //   from the page: {start, files, engine, coach}
 //                                          the site's files by name, with their versions;
 //                                          the engine's name; coach: the values at once
-//                  {review, id, history, back}, {statistics, id, history}
+//                  {review, id, history, back}, {review, id, code}, {statistics, id, history}
 //                                          the history's bytes
 //                  {game, system}          a game begins (the k-th of the game's systems)
 //                  {card, game, turn, table (25 numbers), card}
 //   to the page:   {ready, coached (bit k: the k-th system), note, message}
 //                  {hint, game, turn, position, expected, tied, why}
 //                  {expert, game, total}
-//                  {reviewed, id, status, text}, {statistics, id, status, text}
+//                  {reviewed, id, status, text, code}, {statistics, id, status, text}
 // Between two pieces of the engine's work the worker takes in the messages
 // that came meanwhile, so a new card never waits behind an old question.
 'use strict';
@@ -121,11 +121,18 @@ async function start(message) {
 
 async function records(message) {
   await engineReady;
-  if (message.review) {
+  if (message.review && message.code) {
+    await values();
+    const done = recordsCommand((at, size, text) => Module._coach_engine_review_code(engine, at, text),
+                                new TextEncoder().encode(message.code + '\0'));
+    postMessage({ reviewed: true, id: message.id, ...done });
+  } else if (message.review) {
     await values();
     const done = recordsCommand((at, size, text) => Module._coach_engine_review(engine, at, size, message.back, text),
                                 message.history);
-    postMessage({ reviewed: true, id: message.id, ...done });
+    const code = recordsCommand((at, size, text) => Module._coach_engine_share_code(at, size, message.back, text),
+                                message.history);
+    postMessage({ reviewed: true, id: message.id, ...done, code: code.status === 0 ? code.text : '' });
   } else {
     const done = recordsCommand((at, size, text) => Module._coach_engine_statistics(at, size, text), message.history);
     postMessage({ statistics: true, id: message.id, ...done });

@@ -438,6 +438,7 @@
   const recordsText = document.getElementById('records-text');
   const recordsGame = document.getElementById('records-game');
   const reviewButton = document.getElementById('review');
+  const shareLine = document.getElementById('share-line');
   let recordsWorker = null;
   let asked = 0;
   const answers = new Map();
@@ -504,6 +505,19 @@
     recordsPanel.dataset.state = 'working';
     const done = await askRecords({ review: true, history: bytes, back });
     recordsText.textContent = done.text;
+    shareLine.textContent = done.code ? 'Share code: ' + done.code : '';
+    recordsPanel.dataset.state = 'reviewed';
+  }
+
+  // The review of a game someone passed on as its share code.
+  async function reviewCode() {
+    const code = document.getElementById('share-code').value.trim();
+    if (!code) return;
+    recordsText.textContent = 'The expert reviews the game...';
+    recordsPanel.dataset.state = 'working';
+    const done = await askRecords({ review: true, code });
+    recordsText.textContent = done.text;
+    shareLine.textContent = '';
     recordsPanel.dataset.state = 'reviewed';
   }
 
@@ -529,6 +543,7 @@
   reviewButton.addEventListener('click', openRecords);
   document.getElementById('records-close').addEventListener('click', closeRecords);
   document.getElementById('records-statistics').addEventListener('click', statistics);
+  document.getElementById('share-review').addEventListener('click', reviewCode);
   recordsGame.addEventListener('change', () => review(Number(recordsGame.value)));
   document.getElementById('history-download').addEventListener('click', async () => {
     const bytes = await storage.read(HISTORY);
