@@ -382,6 +382,13 @@
       document.body.dataset.ended = String(status);
     },
 
+    // For the benchmarks: the bytes the page's own fetches took on the wire.
+    async transferred() {
+      let bytes = performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+        .reduce((sum, e) => sum + (e.transferSize || 0), 0);
+      return bytes;
+    },
+
     // For the tests and the benchmarks: what the page has queued and the
     // game has taken.
     counts() { return { sent, taken, ...times, audio: audio ? audio.state : 'none', rate: audio ? audio.sampleRate : 0, toneBlocks }; },
@@ -612,11 +619,14 @@
         worker.postMessage({ game: coach.game, system });
       },
       newCard(table, card) {
+        coach.lastTable = table;
+        coach.lastCard = card;
         ++coach.turn;
         coach.latestHint = null;
         worker.postMessage({ card, game: coach.game, turn: coach.turn, table });
       },
       hint() { return coach.latestHint; },
+
       expertTotal() { return coach.latestTotal; },
     };
     worker.postMessage({ start: true, files: siteFiles, engine: 'coach_engine', coach: true });
