@@ -6,6 +6,7 @@
 #include "console/screen_cells.hpp"
 #include "flow/play_screen.hpp"
 #include "flow/title_screen.hpp"
+#include "history/share_code.hpp"
 #include "platform/program_end.hpp"
 #include "scores/high_score_step.hpp"
 #include "views/end_of_game_scoring.hpp"
@@ -91,6 +92,11 @@ PlayAgainAnswer GamePass(const CycleParts& given) {
       record.expert = coaching.ExpertTotalShown();
     }
     record.hints = coaching.HintsUsed();
+    if (chosen) {
+      recording.chosen_game = record;
+      recording.chosen_system_name = game.system->name;
+      recording.chosen_share_code = ShareCode(record, *settings.points_systems);
+    }
     if (recording.recorder != nullptr) recording.recorder->Record(record);
     return PlayAgainPrompt(console, colours);
   }

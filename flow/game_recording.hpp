@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "cards/game.hpp"
 #include "deals/deal_number.hpp"
@@ -20,6 +21,12 @@ struct GameRecording {
   bool daily = false;                     // and it is the deal of the day
   HistoryRecorder* recorder = nullptr;    // null: no records kept
   int games = 0;                          // games begun so far in the run
+  // The game on the chosen deal, once it has been played, the name of its
+  // points system and its share code ("" unless finished): what the run
+  // tells on leaving.
+  std::optional<GameRecord> chosen_game;
+  std::string chosen_system_name;
+  std::string chosen_share_code;
 };
 
 // The record of `game` as far as it went: its cards in the order dealt and

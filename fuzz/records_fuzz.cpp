@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes as the history to what tmosaics prints of it: the
 // statistics (--stats), the review's refusals and the review itself as text
-// and as JSON (--review, --review --json) of every record read. Whatever a
+// and as JSON (--review, --review --json) of every record read, and the
+// review of the bytes taken as a share code (--review CODE). Whatever a
 // line holds, nothing printed may carry a byte a terminal acts on: a
 // control character other than the new line, DEL, or a C1 control.
 #include <cstddef>
@@ -13,6 +14,7 @@
 
 #include "history/history_reading.hpp"
 #include "history/history_store.hpp"
+#include "history/share_code.hpp"
 #include "records/records_command.hpp"
 #include "records/review_report.hpp"
 
@@ -87,6 +89,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     records::RunReview(back, false, sources, out, err);
     CheckInert(out.str());
     CheckInert(err.str());
+  }
+  {
+    // The bytes as a share code: refused with an inert message, or a game
+    // whose own code they are.
+    std::ostringstream out, err;
+    records::RunReviewOfCode(std::string(bytes.substr(0, 40)), false, sources, out, err);
+    CheckInert(out.str());
+    CheckInert(err.str());
+    std::string why;
+    if (const std::optional<GameRecord> shared = GameOfShareCode(bytes.substr(0, kShareCodeLength), why))
+      if (ShareCode(*shared) != bytes.substr(0, kShareCodeLength)) std::abort();
   }
   TextSource source(bytes);
   ReadHistory(source, [](const GameRecord& record) {

@@ -66,8 +66,13 @@ void HistoryStatistics::Add(const GameRecord& record, std::optional<int> expert)
   }
   TableStatistics& table = tables_[found->second];
   ++table.played;
+  if (record.daily) ++table.daily_played;
   if (!record.Finished() || !record.total) return;
   const int total = *record.total;
+  if (record.daily && (table.daily_finished++ == 0 || total > table.daily_best)) {
+    table.daily_best = total;
+    table.daily_best_deal = record.deal;
+  }
   ++table.finished;
   if (record.entered) ++table.entered;
   table.total_sum += total;
@@ -114,6 +119,12 @@ void WriteStatistics(std::ostream& out, const HistoryStatistics& statistics) {
       } else {
         row("The expert:", "not known for these deals (tmosaics --stats --expert works it out)");
       }
+    }
+    if (table.daily_played > 0) {
+      std::string daily = std::to_string(table.daily_played) + " played";
+      if (table.daily_finished > 0)
+        daily += ", the best " + std::to_string(table.daily_best) + " (deal " + std::to_string(table.daily_best_deal) + ")";
+      row("Deals of the day:", daily);
     }
     out << text;
   }

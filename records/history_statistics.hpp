@@ -30,6 +30,10 @@ struct TableStatistics {
   long with_expert = 0;              // finished games whose expert total is known
   double expert_sum = 0;
   double own_sum_with_expert = 0;    // the player's totals on those same deals
+  long daily_played = 0;             // games on the deal of the day, abandoned ones too
+  long daily_finished = 0;
+  int daily_best = 0;                // the best total of those finished, on the deal
+  DealNumber daily_best_deal = 0;
 
   double Mean() const { return finished > 0 ? total_sum / static_cast<double>(finished) : 0; }
   double Median() const;

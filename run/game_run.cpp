@@ -15,10 +15,27 @@ namespace tally {
 
 namespace {
 
-std::string DealOfTheDayLine(const UtcDate& date, DealNumber deal) {
-  char line[96];
-  std::snprintf(line, sizeof line, "The deal of the day, %04d-%02d-%02d (UTC), is deal %llu.", date.year, date.month,
-                date.day, static_cast<unsigned long long>(deal));
+std::string DateText(const UtcDate& date) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d (UTC)", date.year, date.month, date.day);
+  return text;
+}
+
+// "The deal of the day, 2027-01-04 (UTC), is deal 20270104: American points,
+// total 87, the expert 112; share code ..." for a finished game; "Deal
+// 52502, played 2027-01-04 (UTC): ..." for a numbered one. A game of the
+// day's deal not finished names the deal alone; a numbered one, nothing.
+std::string ChosenDealLine(const GameRecording& recording, const UtcDate& date) {
+  const std::string day = DateText(date);
+  const std::string deal = std::to_string(*recording.chosen_deal);
+  const std::optional<GameRecord>& game = recording.chosen_game;
+  if (!game || !game->Finished() || !game->total)
+    return recording.daily ? "The deal of the day, " + day + ", is deal " + deal + "." : "";
+  std::string line = recording.daily ? "The deal of the day, " + day + ", is deal " + deal
+                                     : "Deal " + deal + ", played " + day;
+  line += ": " + recording.chosen_system_name + " points, total " + std::to_string(*game->total);
+  if (game->expert) line += ", the expert " + std::to_string(*game->expert);
+  if (!recording.chosen_share_code.empty()) line += "; share code " + recording.chosen_share_code;
   return line;
 }
 
@@ -63,7 +80,7 @@ RunOutcome RunGame(const RunParts& parts) {
     outcome.status = 1;
   }
   parts.give_back();
-  if (recording.daily && recording.games > 0) outcome.deal_of_the_day = DealOfTheDayLine(today, *recording.chosen_deal);
+  if (recording.chosen_deal && recording.games > 0) outcome.chosen_deal_line = ChosenDealLine(recording, today);
   outcome.history_note = recorder.EndNote();
   return outcome;
 }

@@ -66,7 +66,11 @@ struct RunParts {
 struct RunOutcome {
   int status = 0;                // the program's exit status
   std::string failure;           // what ended the game against the player's will; empty when nothing did
-  std::string deal_of_the_day;   // which deal the day's was, once a game of it was begun
+  // The game on the chosen deal, once one was begun: a finished one with its
+  // date, deal, points system, total, the expert's total when the coach
+  // worked it out, and its share code; for the deal of the day not
+  // finished, which deal the day's was.
+  std::string chosen_deal_line;
   std::string history_note;      // the games the history could not keep
 };
 

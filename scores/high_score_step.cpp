@@ -14,23 +14,28 @@ namespace {
 
 constexpr std::uint8_t kPlaceholder = 0xB0;  // light shade
 
+// Waits for a key, or a click on the strip of the text centred on the
+// message line.
+void WaitOnCentredText(Console& console, const std::string& text) {
+  const int first = CentringColumn(text.size());
+  const int last = first + static_cast<int>(text.size()) - 1;
+  const MessageLineAnswer answer =
+      WaitForMessageLineAnswer(console, {.first_column = first,
+                                         .last_column = last,
+                                         .pointer_x = 8 * (first - 1),
+                                         .pointer_y = 8 * (kMessageLine - 1),
+                                         .cursor_column = last < 80 ? last + 1 : 80});
+  if (answer.key == std::string(1, '\0')) console.WaitKey();  // an extended key is taken whole
+}
+
 // The refusal: a low tone for a score too low, none for a coached game
-// that used hints.
+// that used hints; a refusal that stays waits for a key under it.
 void RefuseEntry(Console& console, const ColourSchemeRecord& colours, const std::string& why, bool tone,
                  bool stays = false) {
   if (tone) console.PlayAlertTone(100, 5);
   ShowMessageText(console, colours, why, colours.NormalAttribute);
   if (stays) {
-    // A key, or a click on the message's strip, goes on to the list.
-    const int first = CentringColumn(why.size());
-    const int last = first + static_cast<int>(why.size()) - 1;
-    const MessageLineAnswer answer =
-        WaitForMessageLineAnswer(console, {.first_column = first,
-                                           .last_column = last,
-                                           .pointer_x = 8 * (first - 1),
-                                           .pointer_y = 8 * (kMessageLine - 1),
-                                           .cursor_column = last < 80 ? last + 1 : 80});
-    if (answer.key == std::string(1, '\0')) console.WaitKey();  // an extended key is taken whole
+    WaitOnCentredText(console, why);  // then the list
     return;
   }
   // A key pressed now ends the pause and stays waiting: it also answers the
@@ -58,15 +63,7 @@ void SayScoreFileRefused(Console& console, const ColourSchemeRecord& colours, co
   }
   console.PlayAlertTone(100, 5);
   ShowMessageText(console, colours, text, colours.NormalAttribute);
-  const int first = CentringColumn(text.size());
-  const int last = first + static_cast<int>(text.size()) - 1;
-  const MessageLineAnswer answer =
-      WaitForMessageLineAnswer(console, {.first_column = first,
-                                         .last_column = last,
-                                         .pointer_x = 8 * (first - 1),
-                                         .pointer_y = 8 * (kMessageLine - 1),
-                                         .cursor_column = last < 80 ? last + 1 : 80});
-  if (answer.key == std::string(1, '\0')) console.WaitKey();  // an extended key is taken whole
+  WaitOnCentredText(console, text);
 }
 
 // The save, once the drive is ready. The file is read again under its lock

@@ -67,6 +67,7 @@ sys.stdout.buffer.write(data + h.to_bytes(8, "little"))'; }
       > "$out/corpus/finished"
     printf '%s\n' '{"v":1,"time":"\u001b[2J\u001b]0;owned\u0007","table":"english\u009b","deal":7,"daily":true,"chosen":true,"cards":[44,18,34,32,23,21,33,22,28,43,16,5,2,20,14,42,13,45,46,51,7,24,27,15,36],"positions":[13,1],"total":null,"hints":true,"entered":false,"expert":null}' \
       > "$out/corpus/escapes"
+    printf 'AAAAAAE1TBiAAAAAAAAAAAAAAACX' > "$out/corpus/share-code"
     ;;
 esac
 cd "$out"

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   // What is left to say comes once the terminal is the shell's again.
   const tally::RunOutcome outcome = tally::RunGame(run);
   if (!outcome.failure.empty()) std::fprintf(stderr, "tmosaics: %s\n", outcome.failure.c_str());
-  if (!outcome.deal_of_the_day.empty()) std::printf("%s\n", outcome.deal_of_the_day.c_str());
+  if (!outcome.chosen_deal_line.empty()) std::printf("%s\n", outcome.chosen_deal_line.c_str());
   if (!outcome.history_note.empty()) std::fprintf(stderr, "tmosaics: %s\n", outcome.history_note.c_str());
   return outcome.status;
 }

@@ -116,5 +116,21 @@ TEST(ShareCode, WhatIsNoCodeIsRefused) {
   EXPECT_EQ(why, "its points system is not one the game knows");
 }
 
+// The format as the README and the manual give it, byte for byte: a code
+// written by hand from the description reads as the game it describes.
+TEST(ShareCode, IsTheDocumentedFormat) {
+  std::vector<int> in_order(25);
+  std::iota(in_order.begin(), in_order.end(), 1);
+  EXPECT_EQ(ShareCode(Finished(20270104, in_order, "american", true)), "AAAAAAE1TBiAAAAAAAAAAAAAAACX");
+  std::vector<int> backwards(in_order.rbegin(), in_order.rend());
+  // The last order of all: 25! - 1, the positions from 25 down.
+  const std::string last = ShareCode(Finished(1, backwards, "english", false));
+  std::string why;
+  const std::optional<GameRecord> back = GameOfShareCode(last, why);
+  ASSERT_TRUE(back.has_value()) << why;
+  EXPECT_EQ(back->positions, backwards);
+  EXPECT_EQ(last.substr(0, 12), "AAAAAAAAAAEB");  // deal 1, then English (1) without the day's bit
+}
+
 }  // namespace
 }  // namespace tally

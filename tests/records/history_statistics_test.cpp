@@ -92,5 +92,28 @@ TEST(HistoryStatistics, NoGamesSaysSo) {
   EXPECT_EQ(StatisticsText(abandoned), "English points\n  Games played:        1\n  Finished:            0\n");
 }
 
+// The deals of the day among the games: how many were played, and the best
+// of those finished with its deal, under each table; nothing said where
+// there were none.
+TEST(HistoryStatistics, TheDealsOfTheDayPlayedAndTheBest) {
+  HistoryStatistics statistics;
+  auto daily = [](std::optional<int> total, DealNumber deal) {
+    GameRecord record = Game("american", total);
+    record.daily = record.chosen = true;
+    record.deal = deal;
+    return record;
+  };
+  statistics.Add(daily(80, 20270102), std::nullopt);
+  statistics.Add(daily(std::nullopt, 20270103), std::nullopt);  // abandoned: played, no total
+  statistics.Add(daily(95, 20270104), std::nullopt);
+  statistics.Add(daily(60, 20270105), std::nullopt);
+  statistics.Add(Game("american", 120), std::nullopt);  // better, but no deal of the day
+  statistics.Add(Game("english", 30), std::nullopt);
+  const std::string text = StatisticsText(statistics);
+  EXPECT_NE(text.find("  Best:                120\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  Deals of the day:    4 played, the best 95 (deal 20270104)\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Deals of the day", text.find("English points")), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace tally::records

@@ -13,6 +13,7 @@
 #include "backends/headless/headless_platform.hpp"
 #include "console/console.hpp"
 #include "history/history_reading.hpp"
+#include "history/share_code.hpp"
 #include "platform/program_end.hpp"
 #include "records/memory_history.hpp"
 
@@ -74,7 +75,7 @@ TEST(GameRun, AWholeGameEndsWithTheStartupScreenGivenBackAndTheGameRecorded) {
   const RunOutcome outcome = RunGame(front.parts);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.failure, "");
-  EXPECT_EQ(outcome.deal_of_the_day, "");
+  EXPECT_EQ(outcome.chosen_deal_line, "");
   EXPECT_EQ(outcome.history_note, "");
   EXPECT_TRUE(front.machine.ScriptDone());
   EXPECT_EQ(front.events, (std::vector<std::string>{"open", "give back: start-up screen"}));
@@ -164,7 +165,7 @@ TEST(GameRun, AChosenDealIsTheFirstGamesAndTheDealOfTheDayIsToldAtTheEnd) {
     front.machine.Keys(c.keys);
     const RunOutcome outcome = RunGame(front.parts);
     EXPECT_EQ(outcome.status, c.games > 0 ? 0 : 1);
-    EXPECT_EQ(outcome.deal_of_the_day, c.line);
+    EXPECT_EQ(outcome.chosen_deal_line, c.line);
     const std::vector<GameRecord> records = front.Records();
     ASSERT_EQ(records.size(), c.games);
     for (std::size_t k = 0; k < records.size(); ++k) {
@@ -229,6 +230,44 @@ TEST(GameRun, TheCoachIsSetUpOnlyWhenAskedForAndSpeaksBeforeTheScreenIsTaken) {
         "give back"};
     const std::vector<std::string> not_told = {"open", "give back"};
     EXPECT_EQ(front.events, asked ? told_first : not_told);
+  }
+}
+
+// A finished game on a chosen deal is told whole on leaving: the date, the
+// deal, the points system, the total and a share code that gives the game
+// back; the deal of the day says it is the day's.
+TEST(GameRun, AFinishedChosenDealIsToldWithItsShareCode) {
+  struct Case {
+    const char* way;
+    DealChoice choice;
+    char menu_key;
+    std::string start;  // the line up to its share code
+  };
+  const std::vector<Case> cases = {
+      {"the deal of the day", {.daily = true}, 'e',
+       "The deal of the day, 2027-01-02 (UTC), is deal 20270102: English points, total "},
+      {"a numbered deal", {.daily = false, .number = 52502}, 'a', "Deal 52502, played 2027-01-02 (UTC): American points, total "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    FrontEnd front;
+    front.parts.requests.deal = c.choice;
+    front.machine.Key(c.menu_key);
+    for (int p = 25; p >= 1; --p) front.machine.Keys(std::to_string(p)).Key(kEnterKey);
+    front.machine.Key(' ').Key('n');  // the refusal, then no more
+    const RunOutcome outcome = RunGame(front.parts);
+    EXPECT_EQ(outcome.status, 0) << outcome.failure;
+    const std::vector<GameRecord> records = front.Records();
+    ASSERT_EQ(records.size(), 1u);
+    const std::string code = ShareCode(records[0]);
+    ASSERT_EQ(code.size(), kShareCodeLength);
+    EXPECT_EQ(outcome.chosen_deal_line, c.start + std::to_string(*records[0].total) + "; share code " + code);
+    std::string why;
+    const std::optional<GameRecord> shared = GameOfShareCode(code, why);
+    ASSERT_TRUE(shared.has_value()) << why;
+    EXPECT_EQ(shared->positions, records[0].positions);
+    EXPECT_EQ(shared->deal, records[0].deal);
+    EXPECT_EQ(shared->daily, c.choice.daily);
   }
 }
 

@@ -167,8 +167,7 @@ TEST_F(RecordsInTerminal, AChosenDealIsPlayedRecordedReviewedAndCounted) {
   StartGame("/Q --deal " + std::to_string(kDeal));
   PlaceInOrder(25);
   if (HasFailure()) return;
-  // The same place and sequence as a hinted game's refusal: the line, then
-  // a key for the list.
+  // The refusal in the name prompt's place, standing until a key shows the list.
   const PaneCells end = Settled([](const PaneCells& c) { return RowHas(c, 25, kChosenDeal); }, "the chosen deal's refusal");
   EXPECT_EQ(Glyphs(end, 25, 1, 80).find(kChosenDeal), 40 - std::string(kChosenDeal).size() / 2 - 1) << Dump(end);
   for (int p = 1; p <= 25; ++p) EXPECT_EQ(FaceOn(end, p), Face(cards[static_cast<std::size_t>(p - 1)])) << "position " << p;
@@ -179,7 +178,17 @@ TEST_F(RecordsInTerminal, AChosenDealIsPlayedRecordedReviewedAndCounted) {
   tmux.SendKeys({"Space"});
   Settled([](const PaneCells& c) { return RowHas(c, 25, kPlayAgainQuestion); }, "the play-again prompt");
   tmux.SendKeys({"n"});
-  ASSERT_TRUE(tmux.WaitForText(1, "[exit 0]")) << Dump(tmux.Capture());
+  // On leaving, the game told whole, with its share code (the line is
+  // longer than the pane, which wraps it).
+  const std::string told_start = "Deal 52502, played ";
+  ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Row(3).rfind("[exit 0]", 0) == 0; })) << Dump(tmux.Capture());
+  const std::string told = tmux.Row(1) + tmux.Row(2);
+  ASSERT_EQ(told.rfind(told_start, 0), 0u) << told;
+  const std::string code_start = "; share code ";
+  const std::size_t code_at = told.find(code_start);
+  ASSERT_NE(code_at, std::string::npos) << told;
+  const std::string code = told.substr(code_at + code_start.size(), 28);
+  EXPECT_NE(told.find(": American points, total " + std::to_string(total) + "; share code "), std::string::npos) << told;
   EXPECT_EQ(std::filesystem::file_size(tmux.Directory() + "/tmosaics.sca"), 0u) << "a chosen deal was entered";
   EXPECT_EQ(Contents(tmux.Directory() + "/errors"), "");
 
@@ -212,6 +221,14 @@ TEST_F(RecordsInTerminal, AChosenDealIsPlayedRecordedReviewedAndCounted) {
       << review.out;
   EXPECT_NE(review.out.find("Expected points lost: "), std::string::npos) << review.out;
   EXPECT_NE(review.out.find("The expert's table on the same cards, dealt in the same order (total "), std::string::npos);
+  // The share code reviews the same game with a state directory of its own, empty.
+  const std::string empty_state = tmux.Directory() + "/elsewhere";
+  std::filesystem::create_directory(empty_state);
+  const ProgramOutcome shared = RunCollecting(
+      "/usr/bin/env", {"env", "XDG_STATE_HOME=" + empty_state, TMOSAICS_BINARY, "--review", code});
+  EXPECT_EQ(shared.status, 0) << shared.err;
+  EXPECT_EQ(shared.out, "The game of share code " + code + review.out.substr(review.out.find(", American points")))
+      << shared.out;
   const ProgramOutcome json = Tmosaics({"--review", "1", "--json"});
   EXPECT_EQ(json.status, 0) << json.err;
   const nlohmann::json object = nlohmann::json::parse(json.out);
