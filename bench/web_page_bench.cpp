@@ -1,10 +1,12 @@
-// The game's web page in headless Chromium (the browser tests' page, built
-// by their set-up: ctest -L web): the time from the page's start to the
-// title screen on a local server, the bytes of code and script the page
-// loads without the expert's values, the processor time of a page that
-// waits for the player, the shuffle and the placement melody timed in the
-// page against the game's ticks, and the coach's hint. With TALLY_WEB_SHOTS=FOLDER it also
-// leaves screenshots of the title and of a scored table there.
+// The game's web page in headless Chromium (the browser tests' site folder,
+// built by their set-up: ctest -L web), served by Python's plain server:
+// the time from the page's start to the title screen, the bytes a first
+// visit transfers with and without the coach, the processor time of a page
+// that waits for the player, the shuffle and the placement melody timed in
+// the page against the game's ticks, and the coach's hint at every turn.
+// With TALLY_WEB_SHOTS=FOLDER it also leaves screenshots there: the title
+// and a scored table on a desktop, the title, a game and the name entry on
+// a phone.
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -32,13 +34,19 @@ namespace {
 
 constexpr double kTicksPerSecond = 1193180.0 / 65536.0;
 
+// The site folder measured: the browser tests' own, or another build's
+// (TALLY_WEB_SITE=FOLDER: a page built with TALLY_WEB_SIMD=OFF, say).
+std::string SiteFolder() {
+  const char* other = std::getenv("TALLY_WEB_SITE");
+  return other != nullptr && *other != '\0' ? other : TALLY_WEB_PAGE_DIR;
+}
+
 // The browser and its page, started when a benchmark first needs them
 // (the page's size needs no browser), owned by main.
 class Pages {
  public:
   tally::testing::PageSession& operator()() {
-    if (!session_)
-      session_ = std::make_unique<tally::testing::PageSession>(TALLY_WEB_PAGE_DIR, TALLY_WEB_DRIVER_DIR, TALLY_WEB_SCRIPT);
+    if (!session_) session_ = std::make_unique<tally::testing::PageSession>(SiteFolder(), TALLY_WEB_DRIVER_DIR, TALLY_WEB_SCRIPT);
     return *session_;
   }
 
@@ -128,16 +136,24 @@ void BM_PageReloadToTitle(benchmark::State& state, Pages& pages) {
   }
 }
 
-// The page's code and script without the values files. Target: under 1.5 MB.
-void BM_PageBytes(benchmark::State& state) {
-  std::uintmax_t bytes = 0;
+// The bytes a first visit transfers from the plain server (which does not
+// compress) up to the title screen waiting for a key: without the coach,
+// and with it (its engine and the compressed values, fetched by its
+// worker). Targets: under 0.8 MB and under 1.2 MB.
+void BM_PageBytes(benchmark::State& state, Pages& pages) {
   for (auto _ : state) {
-    bytes = 0;
-    for (const char* name : {"index.html", "tally_page.css", "tally_page.js", "tmosaics.js", "tmosaics.wasm"})
-      bytes += std::filesystem::file_size(std::filesystem::path(TALLY_WEB_PAGE_DIR) / name);
+    pages().Open();
+    state.counters["without_coach_MB"] = static_cast<double>(pages().Transferred()) / 1e6;
+    pages().Open(false, "?coach");
+    // The worker's own fetches do not reach the page's resource timing: its
+    // engine and the values count by their sizes (the server sends them
+    // whole).
+    std::uintmax_t worker = 0;
+    const std::filesystem::path site = SiteFolder();
+    for (const char* name : {"coach_engine.js", "coach_engine.wasm"}) worker += std::filesystem::file_size(site / name);
+    for (const auto& entry : std::filesystem::directory_iterator(site / "values")) worker += entry.file_size();
+    state.counters["with_coach_MB"] = static_cast<double>(static_cast<std::uintmax_t>(pages().Transferred()) + worker) / 1e6;
   }
-  state.counters["bytes"] = static_cast<double>(bytes);
-  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
 // The title screen waiting for a key for five seconds: the share of one
@@ -209,25 +225,51 @@ void BM_ShuffleAndMelody(benchmark::State& state, Pages& pages) {
 }
 
 // The coach in the page (?coach): from the H key to the hint on the screen,
-// the page waiting for the player again, over the first ten turns (the
-// coach thinks about each card while the player looks at it). Target:
-// under 200 ms.
+// the page waiting for the player again, at every one of the 25 turns of a
+// coached game, the last six solved exactly (the coach thinks about each
+// card in its worker while the player looks at it; the player here asks at
+// once). Target: under 200 ms.
 void BM_CoachHint(benchmark::State& state, Pages& pages) {
   for (auto _ : state) {
     pages().Open(false, "?coach&no-mouse");
     pages().Press("a");
-    std::vector<double> hints;
-    for (int turn = 0; turn < 10; ++turn) {
+    std::vector<double> hints, exact;
+    for (int turn = 0; turn < 25; ++turn) {
       pages().Press("h");
       const std::string hinted = Counts(pages);
-      hints.push_back(Number(hinted, "inputWait") - Number(hinted, "lastEvent"));
+      const double ms = Number(hinted, "inputWait") - Number(hinted, "lastEvent");
+      hints.push_back(ms);
+      if (turn >= 19) exact.push_back(ms);
       pages().Type(std::to_string(7 * turn % 25 + 1));
       pages().Press("Enter");
     }
     std::sort(hints.begin(), hints.end());
-    state.counters["median_ms"] = (hints[4] + hints[5]) / 2;
+    state.counters["median_ms"] = hints[hints.size() / 2];
     state.counters["max_ms"] = hints.back();
+    state.counters["exact_six_max_ms"] = *std::max_element(exact.begin(), exact.end());
+    state.counters["exact_six_first_ms"] = exact.front();
     state.SetIterationTime(hints.back() / 1000);
+  }
+}
+
+// The coach's own thinking in its worker, without the page's waits: a
+// hint for the first card on the table of six free cells (solved exactly),
+// worked out afresh a few times in the worker, the mean.
+void BM_CoachExactSolveInWorker(benchmark::State& state, Pages& pages) {
+  for (auto _ : state) {
+    pages().Open(false, "?coach&no-mouse");
+    pages().Press("a");
+    for (int turn = 0; turn < 19; ++turn) {
+      pages().Type(std::to_string(7 * turn % 25 + 1));
+      pages().Press("Enter");
+    }
+    // The worker is idle now; the same question five times, timed there.
+    const std::string timed = pages().Evaluate(
+        "new Promise((done) => { const c = Module.tallyCoach; const times = []; let left = 5; const ask = () => {"
+        " const t0 = performance.now(); c.newCard(c.lastTable, c.lastCard); const poll = () => c.latestHint ? (times.push(performance.now() - t0),"
+        " --left ? ask() : done(times.reduce((a, b) => a + b) / times.length)) : setTimeout(poll, 1); poll(); }; ask(); })");
+    state.counters["exact_six_ms"] = std::atof(timed.c_str());
+    state.SetIterationTime(std::atof(timed.c_str()) / 1000);
   }
 }
 
@@ -244,6 +286,20 @@ void BM_Screenshots(benchmark::State& state, Pages& pages) {
       pages().Press("Enter");
     }
     pages().Screenshot(std::string(folder) + "/web-scored-table.png");
+    // A phone, upright: the title, a game under way, the name entry with
+    // the phone's keyboard's text in it.
+    pages().Open(false, "", true);
+    pages().Screenshot(std::string(folder) + "/phone-title.png");
+    pages().Tap(62, 25);
+    for (int turn = 0; turn < 25; ++turn) {
+      const int position = 7 * turn % 25 + 1;
+      const int column = 45 + 7 * ((position - 1) % 5), row = 3 + 4 * ((position - 1) / 5);
+      pages().Tap(column + 2, row + 1);
+      if (turn == 12) pages().Screenshot(std::string(folder) + "/phone-game.png");
+    }
+    pages().Tap(70, 25);
+    pages().Input("Ann");
+    pages().Screenshot(std::string(folder) + "/phone-name-entry.png");
   }
 }
 
@@ -255,10 +311,11 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RegisterBenchmark("BM_PageLoadToTitle", BM_PageLoadToTitle, std::ref(pages))->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_PageReloadToTitle", BM_PageReloadToTitle, std::ref(pages))->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_PageBytes", BM_PageBytes)->Iterations(1);
+  benchmark::RegisterBenchmark("BM_PageBytes", BM_PageBytes, std::ref(pages))->Iterations(1);
   benchmark::RegisterBenchmark("BM_IdlePage", BM_IdlePage, std::ref(pages))->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_ShuffleAndMelody", BM_ShuffleAndMelody, std::ref(pages))->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_CoachHint", BM_CoachHint, std::ref(pages))->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_CoachExactSolveInWorker", BM_CoachExactSolveInWorker, std::ref(pages))->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_Screenshots", BM_Screenshots, std::ref(pages))->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

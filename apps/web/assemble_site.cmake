@@ -17,6 +17,8 @@ set(copied
   tmosaics.wasm:${MODULES}/tmosaics.wasm
   coach_engine.js:${MODULES}/coach_engine.js
   coach_engine.wasm:${MODULES}/coach_engine.wasm
+  records_engine.js:${MODULES}/records_engine.js
+  records_engine.wasm:${MODULES}/records_engine.wasm
   icons/icon-192.png:${PAGE}/icons/icon-192.png
   icons/icon-512.png:${PAGE}/icons/icon-512.png)
 

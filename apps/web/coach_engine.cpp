@@ -18,6 +18,7 @@
 
 #include "cards/points_systems.hpp"
 
+#include "coach_engine.hpp"
 #include "coach/coach_set_up.hpp"
 #include "coach/expert_coach.hpp"
 #include "strategy/value_file.hpp"
@@ -26,27 +27,8 @@ namespace {
 
 using tally::Card;
 using tally::coach::CoachExpert;
+using tally::web::Engine;
 
-struct Engine {
-  tally::coach::ExpertCoachSettings settings;
-  // The expert of each of the game's systems (BuiltInPointsSystems, in
-  // order), when its values came.
-  std::vector<std::optional<CoachExpert>> experts{tally::BuiltInPointsSystems().All().size()};
-  std::vector<std::string> missing;  // the names of the systems without values
-  std::string reasons;               // why, each once
-  // The game of the moment.
-  const CoachExpert* expert = nullptr;
-  bool hint_asked = false;
-  tally::TableArray table{};
-  Card card = 0;
-  tally::CoachHint hint;
-  // The expert's own table: the cards it has still to play, in order.
-  std::array<Card, 25> cards{};
-  int cards_shown = 0;
-  int cards_played = 0;
-  tally::strategy::Board board;
-  tally::strategy::FastRandom play_random{0};
-};
 
 void CopyOut(const std::string& text, char* out, int size) {
   const auto count = std::min(text.size(), static_cast<std::size_t>(std::max(0, size - 1)));
@@ -74,6 +56,7 @@ EMSCRIPTEN_KEEPALIVE int coach_engine_load(Engine* engine, int system, const cha
   if (bytes != nullptr && size >= 0) {
     if (const auto file = tally::strategy::ParseValues(std::string_view(bytes, static_cast<std::size_t>(size)), reason)) {
       if (auto model = tally::strategy::ModelFromValues(*file, points.points, reason)) {
+        engine->models.push_back(*model);
         engine->experts[static_cast<std::size_t>(system)] = tally::coach::MakeCoachExpert(std::move(*model), engine->settings);
         return 1;
       }

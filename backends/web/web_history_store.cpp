@@ -1,6 +1,15 @@
 #include "backends/web/web_history_store.hpp"
 
+#include <emscripten/emscripten.h>
+
 namespace tally {
+
+namespace {
+
+// The page learns of each game recorded: its records' panel is a click away.
+EM_JS(void, PageRecorded, (), { Module.tallyPage.recorded(); });
+
+}  // namespace
 
 bool WebHistoryStore::Append(std::string_view lines, std::string& error) {
   const FileStatus status = files_.Update(
@@ -15,7 +24,9 @@ bool WebHistoryStore::Append(std::string_view lines, std::string& error) {
         return true;
       },
       error);
-  return status == FileStatus::kDone;
+  if (status != FileStatus::kDone) return false;
+  PageRecorded();
+  return true;
 }
 
 FileStatus WebHistoryStore::Read(const std::function<void(ByteSource&)>& reader, std::string& error) const {

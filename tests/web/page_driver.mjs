@@ -17,7 +17,8 @@
 //   switch K                    the K-th page opened (0 the first) is driven
 //   together KEY                the key on every page at the same moment
 //   offline on|off              the page's network cut or given back
-//   transferred                 "bytes N": bytes on the wire since it opened
+//   transferred                 "bytes N": the page's bytes on the wire since
+//                               it opened (its workers' not included)
 //   readable                    "text [LINE, ...]": the screen's text as a
 //                               screen reader gets it
 //   press KEY | type TEXT | click COLUMN ROW [right] | move COLUMN ROW
@@ -73,7 +74,6 @@ let context = null;
 let page = null;
 let tabs = [];
 const PHONE = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };  // the pages of this context, the first opened first
-let transferred = 0;
 
 async function settle() {
   await page.waitForFunction(() => {
@@ -118,10 +118,6 @@ async function run(line) {
       page = await context.newPage();
       tabs.push(page);
       page.on('pageerror', (e) => process.stderr.write('page error: ' + e.message + '\n'));
-      transferred = 0;
-      const network = await page.createCDPSession();
-      await network.send('Network.enable');
-      network.on('Network.loadingFinished', (e) => { transferred += e.encodedDataLength; });
       if (rest.includes('phone')) await page.setViewport(PHONE);
       else await page.setViewport({ width: 1280, height: 840 });
       await page.evaluateOnNewDocument(fixedClock);
@@ -172,9 +168,9 @@ async function run(line) {
       await page.setOfflineMode(rest[0] === 'on');
       return 'ok';
     case 'transferred':
-      // The bytes the page's responses took on the wire since it was opened
-      // (the worker's included).
-      return 'bytes ' + transferred;
+      // The bytes the page's own responses took on the wire since it was
+      // opened, as its resource timing gives them.
+      return 'bytes ' + (await page.evaluate(() => window.tallyPage.transferred()));
     case 'readable': {
       // The screen's text as a screen reader gets it: its lines of text.
       const tree = await page.accessibility.snapshot({ root: await page.$('#screen-text'), interestingOnly: false });

@@ -75,7 +75,8 @@ class PageSession {
   // The key on every open page at the same moment.
   void PressTogether(const std::string& key);
   void SetOffline(bool offline);
-  // The bytes the page's responses took on the wire since it opened.
+  // The bytes the page's own responses took on the wire since it opened
+  // (not its workers').
   long Transferred();
   // The screen's text as a screen reader gets it, a line each.
   std::vector<std::string> ReadableLines();

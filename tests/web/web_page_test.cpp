@@ -34,7 +34,9 @@
 #include "flow_screens.hpp"
 #include "page_session.hpp"
 #include "deals/deal_number.hpp"
+#include "flow/game_recording.hpp"
 #include "history/record_line.hpp"
+#include "history/share_code.hpp"
 #include "scores/score_file.hpp"
 #include "strategy/notation.hpp"
 
@@ -635,8 +637,14 @@ TEST_F(WebPage, ChosenDealsAreTheTerminalsAndEveryGameIsRecorded) {
   GameSoFar game;
   game.dealt = DealOfSeed(12345);
   Page().Press("a");
+  // The chosen deal's number beside the heading.
+  const auto model = [](const GameSoFar& so_far, const std::string& label) {
+    ExpectedScreen screen = PlayScreenModel(kColourValues, so_far);
+    screen.Put(1, 80 - static_cast<int>(label.size()), label, kColourValues.NormalAttribute);
+    return screen;
+  };
   for (int turn = 0; turn < 3; ++turn) {
-    EXPECT_TRUE(SameAsModel(Page().Screen(), PlayScreenModel(kColourValues, game))) << "turn " << turn;
+    EXPECT_TRUE(SameAsModel(Page().Screen(), model(game, "Deal 12345"))) << "turn " << turn;
     Page().Type(std::to_string(PositionOfTurn(turn)));
     Page().Press("Enter");
     game.placed.push_back(PositionOfTurn(turn));
@@ -645,8 +653,8 @@ TEST_F(WebPage, ChosenDealsAreTheTerminalsAndEveryGameIsRecorded) {
     Page().Type(std::to_string(PositionOfTurn(turn)));
     Page().Press("Enter");
   }
-  // The refusal has had its pause: the list is a key away, and then the record.
-  EXPECT_NE(RowText(Page().Screen(), 25).find(kSeeTheScores), std::string::npos) << PageText(Page().Screen());
+  // The refusal waits for a key; then the list, and the record.
+  EXPECT_NE(RowText(Page().Screen(), 25).find(kChosenDealRefusal), std::string::npos) << PageText(Page().Screen());
   Page().Press("Enter");
   const std::vector<GameRecord> records = PageHistory(Page());
   ASSERT_EQ(records.size(), 1u);
@@ -673,7 +681,7 @@ TEST_F(WebPage, ChosenDealsAreTheTerminalsAndEveryGameIsRecorded) {
   day.system = "E";
   day.dealt = DealOfSeed(daily);
   Page().Press("e");
-  EXPECT_TRUE(SameAsModel(Page().Screen(), PlayScreenModel(kColourValues, day))) << daily;
+  EXPECT_TRUE(SameAsModel(Page().Screen(), model(day, "Deal of the day " + std::to_string(daily)))) << daily;
   Page().Press("q");
   const std::vector<GameRecord> abandoned = PageHistory(Page());
   ASSERT_EQ(abandoned.size(), 1u);
@@ -681,6 +689,68 @@ TEST_F(WebPage, ChosenDealsAreTheTerminalsAndEveryGameIsRecorded) {
   EXPECT_TRUE(abandoned[0].daily);
   EXPECT_EQ(abandoned[0].table, "english");
   EXPECT_TRUE(abandoned[0].positions.empty());
+}
+
+// After a finished game the page's control "Review" opens the records'
+// panel: the terminal's review of the game (tmosaics --review on the same
+// history, byte for byte), and its statistics.
+TEST_F(WebPage, ReviewAfterAGameIsTheTerminals) {
+  Page().Open(false, kNoMouse);
+  EXPECT_EQ(PageValue("document.getElementById('review').hidden"), "true") << "no game yet";
+  Play({Key("a")});
+  TypeAllTurns();
+  Play({Text("Rev"), Key("Enter")});
+  ASSERT_EQ(PageValue("document.getElementById('review').hidden"), "false");
+  const auto panel = [&](const std::string& state) {
+    return Page().Evaluate("new Promise((done) => { const wait = () => document.getElementById('records').dataset.state === '" +
+                           state + "' ? done(document.getElementById('records-text').textContent) : setTimeout(wait, 20); wait(); })");
+  };
+  Page().Evaluate("document.getElementById('review').click()");
+  const std::string reviewed = panel("reviewed");
+  const std::string share_line = PageValue("document.getElementById('share-line').textContent");
+  Page().Evaluate("document.getElementById('records-statistics').click()");
+  const std::string counted = panel("statistics");
+
+  // The terminal's own, on the page's history.
+  std::string history;
+  ASSERT_TRUE(Page().StoredFile("history.jsonl", history));
+  const std::filesystem::path state = std::filesystem::temp_directory_path() / ("tally-web-state-" + std::to_string(getpid()));
+  std::filesystem::create_directories(state / "tmosaics");
+  { std::ofstream(state / "tmosaics" / "history.jsonl", std::ios::binary) << history; }
+  const auto terminal = [&](const std::string& option) {
+    const std::string command = "XDG_STATE_HOME='" + state.string() + "' '" + TALLY_TMOSAICS_BINARY + "' " + option;
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+      pclose(pipe);
+    }
+    return out;
+  };
+  const std::string expected_review = terminal("--review");
+  const std::string expected_stats = terminal("--stats");
+  // The game's share code, and the review of a code typed into the panel.
+  const std::vector<GameRecord> games = PageHistory(Page());
+  ASSERT_EQ(games.size(), 1u);
+  const std::string code = ShareCode(games[0]);
+  ASSERT_EQ(code.size(), kShareCodeLength);
+  EXPECT_EQ(share_line, "Share code: " + code);
+  Page().Evaluate("document.getElementById('share-code').value = '" + code + "'");
+  Page().Evaluate("document.getElementById('share-review').click()");
+  const std::string code_reviewed = panel("reviewed");
+  const std::string expected_code_review = terminal("--review " + code);
+  std::filesystem::remove_all(state);
+  ASSERT_NE(expected_review.find("Expected points lost"), std::string::npos) << expected_review;
+  // The page's text comes back as JSON: its new lines escaped.
+  const auto json = [](std::string text) {
+    std::string escaped = "\"";
+    for (const char c : text) escaped += c == '\n' ? std::string("\\n") : c == '"' ? std::string("\\\"") : std::string(1, c);
+    return escaped + "\"";
+  };
+  EXPECT_EQ(reviewed, json(expected_review));
+  EXPECT_EQ(counted, json(expected_stats));
+  ASSERT_NE(expected_code_review.find("Expected points lost"), std::string::npos) << expected_code_review;
+  EXPECT_EQ(code_reviewed, json(expected_code_review));
 }
 
 // Two tabs of the page whose games end at the same moment save at once:
@@ -774,7 +844,8 @@ TEST(WebSite, HoldsExactlyThePageAndNamesItsFilesWithVersions) {
   std::sort(files.begin(), files.end());
   const std::vector<std::string> expected = {
       "coach_engine.js", "coach_engine.wasm", "coach_worker.js", "icons/icon-192.png", "icons/icon-512.png",
-      "index.html", "manifest.webmanifest", "sw.js", "tally_page.css", "tally_page.js", "tally_storage.js",
+      "index.html", "manifest.webmanifest", "records_engine.js", "records_engine.wasm", "sw.js", "tally_page.css",
+      "tally_page.js", "tally_storage.js",
       "tmosaics.js", "tmosaics.wasm", "values/american.tmv.gz", "values/english.tmv.gz"};
   EXPECT_EQ(files, expected);
 
@@ -789,7 +860,8 @@ TEST(WebSite, HoldsExactlyThePageAndNamesItsFilesWithVersions) {
   const std::string page = FileBytes(site / "index.html");
   const std::string worker = FileBytes(site / "sw.js");
   for (const char* name : {"tally_page.css", "tally_page.js", "tmosaics.js", "tmosaics.wasm", "coach_worker.js",
-                           "coach_engine.js", "coach_engine.wasm", "values/american.tmv.gz", "icons/icon-192.png"}) {
+                           "coach_engine.js", "coach_engine.wasm", "records_engine.js", "values/american.tmv.gz",
+                           "icons/icon-192.png"}) {
     const std::string versioned = "\"" + std::string(name) + "?v=";
     EXPECT_NE(page.find(versioned), std::string::npos) << name << " is named with its version in the page";
     EXPECT_NE(worker.find(versioned), std::string::npos) << name << " is named with its version in the service worker";

@@ -1,12 +1,19 @@
 // The coach's worker: the engine (coach_engine.js, coach_engine.wasm) with
 // the stored values, talking to the page by messages only (no shared
-// memory, so any static host serves the page).
-//   from the page: {start, files}          the site's files by name, with their versions
+// memory, so any static host serves the page). The records' panel has a
+// worker of the same script with the records' engine (records_engine.js),
+// which fetches the values only for a review.
+//   from the page: {start, files, engine, coach}
+//                                          the site's files by name, with their versions;
+//                                          the engine's name; coach: the values at once
+//                  {review, id, history, back}, {review, id, code}, {statistics, id, history}
+//                                          the history's bytes
 //                  {game, system}          a game begins (the k-th of the game's systems)
 //                  {card, game, turn, table (25 numbers), card}
 //   to the page:   {ready, coached (bit k: the k-th system), note, message}
 //                  {hint, game, turn, position, expected, tied, why}
 //                  {expert, game, total}
+//                  {reviewed, id, status, text, code}, {statistics, id, status, text}
 // Between two pieces of the engine's work the worker takes in the messages
 // that came meanwhile, so a new card never waits behind an old question.
 'use strict';
@@ -50,36 +57,86 @@ function textOut(at) {
   return new TextDecoder().decode(heap.subarray(at, end));
 }
 
-async function start(message) {
-  const file = (name) => message.files[name] || name;
+let files = {};
+const file = (name) => files[name] || name;
+
+// The engine's module.
+async function loadEngine(name) {
   const loaded = new Promise((resolve) => {
     self.Module = {
-      locateFile: (name) => (name.endsWith('.wasm') ? file('coach_engine.wasm') : name),
+      locateFile: (wanted) => (wanted.endsWith('.wasm') ? file(name + '.wasm') : wanted),
       onRuntimeInitialized: resolve,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     };
   });
-  importScripts(file('coach_engine.js'));
+  importScripts(file(name + '.js'));
   await loaded;
-  // Every system's stored values, fetched at once.
-  const names = [];
-  for (let k = 0; k < Module._coach_engine_systems(); ++k) names.push(textOut(Module._coach_engine_values_file(k)));
-  const files = await Promise.all(names.map((name) => {
-    return valuesOf(file('values/' + name + '.gz'));
-  }));
   engine = Module._coach_engine_new();
   scratch = Module._malloc(SCRATCH);
-  files.forEach((file, k) => {
-    const at = file.bytes ? copyIn(file.bytes) : textIn(file.why);
-    if (file.bytes) Module._coach_engine_load(engine, k, at, file.bytes.length, 0);
+}
+
+// Every system's stored values, fetched at once and handed to the engine:
+// what the coach then says.
+async function loadValues() {
+  const names = [];
+  for (let k = 0; k < Module._coach_engine_systems(); ++k) names.push(textOut(Module._coach_engine_values_file(k)));
+  const fetched = await Promise.all(names.map((name) => valuesOf(file('values/' + name + '.gz'))));
+  fetched.forEach((values, k) => {
+    const at = values.bytes ? copyIn(values.bytes) : textIn(values.why);
+    if (values.bytes) Module._coach_engine_load(engine, k, at, values.bytes.length, 0);
     else Module._coach_engine_load(engine, k, 0, -1, at);
     Module._free(at);
   });
   const coached = Module._coach_engine_started(engine, scratch, SCRATCH);
   const [note, said] = textOut(scratch).split('\n');
-  postMessage({ ready: true, coached, note, message: said || '' });
-  work();
+  return { coached, note, message: said || '' };
+}
+
+let engineReady = null, valuesReady = null;
+const values = () => valuesReady || (valuesReady = engineReady.then(loadValues));
+
+// A records command of the records' engine on the history's bytes: its
+// status and text.
+function recordsCommand(call, history) {
+  const at = copyIn(history);
+  const text = scratch;  // the pointer to the text, in the scratch block
+  const status = call(at, history.length, text);
+  Module._free(at);
+  const written = Module.HEAPU32[text >> 2];
+  const said = textOut(written);
+  Module._free(written);
+  return { status, text: said };
+}
+
+async function start(message) {
+  files = message.files || {};
+  engineReady = loadEngine(message.engine || 'coach_engine');
+  await engineReady;
+  if (message.coach) {
+    postMessage({ ready: true, ...(await values()) });
+    work();
+  }
+}
+
+async function records(message) {
+  await engineReady;
+  if (message.review && message.code) {
+    await values();
+    const done = recordsCommand((at, size, text) => Module._coach_engine_review_code(engine, at, text),
+                                new TextEncoder().encode(message.code + '\0'));
+    postMessage({ reviewed: true, id: message.id, ...done });
+  } else if (message.review) {
+    await values();
+    const done = recordsCommand((at, size, text) => Module._coach_engine_review(engine, at, size, message.back, text),
+                                message.history);
+    const code = recordsCommand((at, size, text) => Module._coach_engine_share_code(at, size, message.back, text),
+                                message.history);
+    postMessage({ reviewed: true, id: message.id, ...done, code: code.status === 0 ? code.text : '' });
+  } else {
+    const done = recordsCommand((at, size, text) => Module._coach_engine_statistics(at, size, text), message.history);
+    postMessage({ statistics: true, id: message.id, ...done });
+  }
 }
 
 function takeIn(message) {
@@ -127,6 +184,10 @@ onmessage = (e) => {
   const message = e.data;
   if (message.start) {
     start(message);
+    return;
+  }
+  if (message.review || message.statistics) {
+    records(message);
     return;
   }
   waiting.push(message);

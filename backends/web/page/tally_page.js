@@ -87,6 +87,10 @@
 
   function onKey(e) {
     if (e.target instanceof HTMLInputElement || e.target instanceof HTMLButtonElement) return;
+    if (!recordsPanel.hidden) {
+      if (e.key === 'Escape') closeRecords();
+      return;  // the panel's own keys: scrolling, the browser's
+    }
     const modifiers = modifiersOf(e);
     const taken = page.takesKey ? page.takesKey(e.key, modifiers) : (modifiers & ~SHIFT) === 0;
     if (!taken) return;
@@ -364,6 +368,9 @@
 
     setting(name) { return params.get(name); },
 
+    // A game has gone into the history.
+    recorded() { showReviewButton(); },
+
     note(text) { note.textContent = text; },
 
     finish(status, failure) {
@@ -373,6 +380,13 @@
       document.getElementById('ended-text').textContent =
         failure ? 'The game stopped: ' + failure : 'The game has ended.';
       document.body.dataset.ended = String(status);
+    },
+
+    // For the benchmarks: the bytes the page's own fetches took on the wire.
+    async transferred() {
+      let bytes = performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+        .reduce((sum, e) => sum + (e.transferSize || 0), 0);
+      return bytes;
     },
 
     // For the tests and the benchmarks: what the page has queued and the
@@ -421,6 +435,150 @@
                                     : 'Only tmosaics.sca and tmosaics.sce are score files.';
   });
 
+  // --- the records ---------------------------------------------------------------
+  // The history (history.jsonl of the page's storage, the terminal's file),
+  // the terminal's review of any of its games and its statistics, worked out
+  // by the records' engine in a worker of its own, made when first needed.
+
+  const HISTORY = 'history.jsonl';
+  const recordsPanel = document.getElementById('records');
+  const recordsText = document.getElementById('records-text');
+  const recordsGame = document.getElementById('records-game');
+  const reviewButton = document.getElementById('review');
+  const shareLine = document.getElementById('share-line');
+  let recordsWorker = null;
+  let asked = 0;
+  const answers = new Map();
+
+  function askRecords(message) {
+    if (!recordsWorker) {
+      recordsWorker = new Worker(siteFile('coach_worker.js'));
+      recordsWorker.onmessage = (e) => {
+        const done = answers.get(e.data.id);
+        answers.delete(e.data.id);
+        if (done) done(e.data);
+      };
+      recordsWorker.postMessage({ start: true, files: siteFiles, engine: 'records_engine' });
+    }
+    const id = ++asked;
+    return new Promise((resolve) => {
+      answers.set(id, resolve);
+      recordsWorker.postMessage({ ...message, id });
+    });
+  }
+
+  async function historyLines() {
+    const bytes = await storage.read(HISTORY);
+    if (!bytes) return { bytes: null, games: [] };
+    const games = [];
+    for (const line of new TextDecoder().decode(bytes).split('\n')) {
+      if (!line.trim()) continue;
+      try { games.push(JSON.parse(line)); } catch (error) { games.push(null); }
+    }
+    return { bytes, games };
+  }
+
+  async function showReviewButton() {
+    const { games } = await historyLines();
+    reviewButton.hidden = !games.some((game) => game && Array.isArray(game.positions) && game.positions.length === 25);
+  }
+
+  // The list of games, the last first: "1: 2027-01-04 American, deal 36000, 131 points".
+  function listGames(games) {
+    recordsGame.textContent = '';
+    games.slice().reverse().forEach((game, k) => {
+      const option = document.createElement('option');
+      option.value = String(k + 1);
+      if (!game) {
+        option.textContent = (k + 1) + ': a damaged line';
+      } else {
+        const when = String(game.time || '').slice(0, 10);
+        const total = game.total === null || game.total === undefined ? 'abandoned' : game.total + ' points';
+        option.textContent = `${k + 1}: ${when} ${game.table}, deal ${game.deal}, ${total}`;
+      }
+      recordsGame.appendChild(option);
+    });
+  }
+
+  async function review(back) {
+    const { bytes, games } = await historyLines();
+    listGames(games);
+    if (!bytes) {
+      recordsText.textContent = 'No games are recorded on this page yet.';
+      return;
+    }
+    recordsGame.value = String(back);
+    recordsText.textContent = 'The expert reviews the game...';
+    recordsPanel.dataset.state = 'working';
+    const done = await askRecords({ review: true, history: bytes, back });
+    recordsText.textContent = done.text;
+    shareLine.textContent = done.code ? 'Share code: ' + done.code : '';
+    recordsPanel.dataset.state = 'reviewed';
+  }
+
+  // The review of a game someone passed on as its share code.
+  async function reviewCode() {
+    const code = document.getElementById('share-code').value.trim();
+    if (!code) return;
+    recordsText.textContent = 'The expert reviews the game...';
+    recordsPanel.dataset.state = 'working';
+    const done = await askRecords({ review: true, code });
+    recordsText.textContent = done.text;
+    shareLine.textContent = '';
+    recordsPanel.dataset.state = 'reviewed';
+  }
+
+  async function statistics() {
+    const { bytes } = await historyLines();
+    recordsText.textContent = 'Counting...';
+    recordsPanel.dataset.state = 'working';
+    const done = await askRecords({ statistics: true, history: bytes || new Uint8Array(0) });
+    recordsText.textContent = done.text;
+    recordsPanel.dataset.state = 'statistics';
+  }
+
+  function openRecords() {
+    recordsPanel.hidden = false;
+    recordsText.focus({ preventScroll: true });
+    review(1);
+  }
+  function closeRecords() {
+    recordsPanel.hidden = true;
+    reviewButton.blur();
+  }
+
+  reviewButton.addEventListener('click', openRecords);
+  document.getElementById('records-close').addEventListener('click', closeRecords);
+  document.getElementById('records-statistics').addEventListener('click', statistics);
+  document.getElementById('share-review').addEventListener('click', reviewCode);
+  recordsGame.addEventListener('change', () => review(Number(recordsGame.value)));
+  document.getElementById('history-download').addEventListener('click', async () => {
+    const bytes = await storage.read(HISTORY);
+    if (!bytes) {
+      recordsText.textContent = 'No games are recorded on this page yet.';
+      return;
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = HISTORY;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  });
+  document.getElementById('history-upload').addEventListener('change', async (e) => {
+    const chosen = e.target.files[0];
+    e.target.value = '';
+    if (!chosen) return;
+    try {
+      await storage.keep(HISTORY, new Uint8Array(await chosen.arrayBuffer()));
+    } catch (error) {
+      recordsText.textContent = 'The browser refused to keep the history.';
+      return;
+    }
+    showReviewButton();
+    review(1);
+  });
+  showReviewButton();
+
   // --- the coach setting --------------------------------------------------------
 
   const coachBox = document.getElementById('coach-setting');
@@ -461,14 +619,17 @@
         worker.postMessage({ game: coach.game, system });
       },
       newCard(table, card) {
+        coach.lastTable = table;
+        coach.lastCard = card;
         ++coach.turn;
         coach.latestHint = null;
         worker.postMessage({ card, game: coach.game, turn: coach.turn, table });
       },
       hint() { return coach.latestHint; },
+
       expertTotal() { return coach.latestTotal; },
     };
-    worker.postMessage({ start: true, files: siteFiles });
+    worker.postMessage({ start: true, files: siteFiles, engine: 'coach_engine', coach: true });
     return coach;
   }
 
