@@ -13,6 +13,7 @@
 #include "backends/web/web_platform.hpp"
 #include "backends/web/web_storage_files.hpp"
 #include "page_coach.hpp"
+#include "page_game_keeper.hpp"
 #include "deals/deal_number.hpp"
 #include "run/game_run.hpp"
 
@@ -41,8 +42,10 @@ int main() {
   tally::WebStorageFiles files;
   std::optional<tally::PageCoach> coach;  // outlives the game
   tally::WebHistoryStore history(files);
+  tally::PageGameKeeper keeper(files);
   tally::RunParts run;
   run.history = &history;
+  run.keeper = &keeper;
   if (const std::string deal = TakeText(PageDeal()); !deal.empty()) {
     run.requests.deal = tally::ParseDealChoice(deal);
     if (!run.requests.deal) PageNote("?deal= takes a deal's number or \"daily\": this game is dealt as usual.");

@@ -753,6 +753,45 @@ TEST_F(WebPage, ReviewAfterAGameIsTheTerminals) {
   EXPECT_EQ(code_reviewed, json(expected_code_review));
 }
 
+// A game in progress survives a reload: the next load takes it up at the
+// same turn, its deal, points table and cards as they were (here the run's
+// second game, whose deal a fresh run would not deal); a finished game is
+// not brought back.
+TEST_F(WebPage, AReloadAfterFiveCardsTakesTheGameUp) {
+  Page().Open(false, kNoMouse);
+  Play({Key("a")});
+  TypeAllTurns();
+  Play({Text("One"), Key("Enter"), Key("y"), Key("e")});
+  GameSoFar game;
+  game.system = "E";
+  game.dealt = DealOfSeed(RunDealNumber(kSeed, 2));
+  for (int turn = 0; turn < 5; ++turn) {
+    Play({Text(std::to_string(PositionOfTurn(turn))), Key("Enter")});
+    game.placed.push_back(PositionOfTurn(turn));
+  }
+  EXPECT_TRUE(SameAsModel(Page().Screen(), PlayScreenModel(kColourValues, game))) << "before the reload";
+  Page().Reload();
+  EXPECT_TRUE(SameAsModel(Page().Screen(), PlayScreenModel(kColourValues, game))) << "taken up after the reload";
+  for (int turn = 5; turn < 25; ++turn) {
+    Play({Text(std::to_string(PositionOfTurn(turn))), Key("Enter")});
+    game.placed.push_back(PositionOfTurn(turn));
+    if (turn == 5) EXPECT_TRUE(SameAsModel(Page().Screen(), PlayScreenModel(kColourValues, game))) << "played on";
+  }
+  Play({Text("Two"), Key("Enter")});
+  const std::vector<GameRecord> records = PageHistory(Page());
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].deal, RunDealNumber(kSeed, 2));
+  EXPECT_EQ(records[1].table, "english");
+  EXPECT_FALSE(records[1].chosen);
+  ASSERT_EQ(records[1].positions.size(), 25u);
+  for (int turn = 0; turn < 25; ++turn) EXPECT_EQ(records[1].positions[static_cast<std::size_t>(turn)], PositionOfTurn(turn));
+
+  // Finished, it is not brought back: the next load is the title screen.
+  Page().Reload();
+  EXPECT_NE(RowText(Page().Screen(), 25).find("Instructions, American play, or English play"), std::string::npos)
+      << PageText(Page().Screen());
+}
+
 // Two tabs of the page whose games end at the same moment save at once:
 // each read and write of the list is made under the lock between tabs, so
 // both entries are kept.
