@@ -20,6 +20,8 @@
 
 #include "cards/points_table.hpp"
 #include "deals/deal_number.hpp"
+#include "history/inert_text.hpp"
+#include "history/share_code.hpp"
 #include "strategy/line_description.hpp"
 #include "strategy/notation.hpp"
 #include "strategy/quoted_text.hpp"
@@ -61,6 +63,9 @@ a histogram of the scores.
                      total; the expert plays it as the coach does, so its total
                      is the one the game shows after the 25th card (--games 1
                      may stand beside it; no other --games)
+  --share CODE       replay a game a player shared (tmosaics tells its share
+                     code on leaving a chosen deal): its table and total, then
+                     the strategy's play of the same deal and points
 
 advise: shows the table it read, then every free position with the
 strategy's expected final score when the card goes there, best first, its
@@ -211,7 +216,7 @@ CLI::Validator Parsed(Parse parse, const char* name) {
 
 // What the parser fills beside the options themselves.
 struct ParsedText {
-  std::string strategy, points, table, card, deal;
+  std::string strategy, points, table, card, deal, share;
   bool version = false;
 };
 
@@ -293,10 +298,37 @@ void AddPlayOptions(CLI::App& play, SimOptions& options, ParsedText& text) {
   play.add_option("--first", options.first_game)->check(WholeNumber(1, std::int64_t{1} << 62));
   play.add_flag("--per-game", options.per_game)->disable_flag_override();
   AddDealOption(play, text);
+  play.add_option("--share", text.share)->check(CLI::Validator(
+      [](std::string& code) {
+        std::string why;
+        return GameOfShareCode(code, why) ? std::string() : "\"" + InertText(code) + "\" is no share code: " + why;
+      },
+      "CODE"));
+}
+
+// play --share: the deal, the points and the positions of the shared game.
+bool FinishShare(const CLI::App& play, const ParsedText& text, SimOptions& options, std::string& error) {
+  if (play.count("--deal") != 0) {
+    error = "--share names its deal: it takes no --deal";
+    return false;
+  }
+  if (!text.points.empty()) {
+    error = "--share names its points: it takes no --points";
+    return false;
+  }
+  std::string why;
+  const std::optional<tally::GameRecord> game = GameOfShareCode(text.share, why);
+  options.deal = game->deal;
+  options.daily = game->daily;
+  options.points = BuiltInPointsSystems().WithId(game->table)->points;
+  options.shared_positions = game->positions;
+  options.share_code = text.share;
+  return true;
 }
 
 bool FinishPlay(const CLI::App& play, const ParsedText& text, SimOptions& options, std::string& error) {
-  if (play.count("--deal") == 0) return true;
+  if (play.count("--share") != 0 && !FinishShare(play, text, options, error)) return false;
+  if (play.count("--deal") == 0 && play.count("--share") == 0) return true;
   // One deal is one game: --games 1 asks for just that.
   if (play.count("--games") != 0 && options.games != 1) {
     error = "--deal plays one deal: it takes no --games but 1";
@@ -304,10 +336,10 @@ bool FinishPlay(const CLI::App& play, const ParsedText& text, SimOptions& option
   }
   for (const char* other : {"--first", "--per-game", "--seed"})
     if (play.count(other) != 0) {
-      error = std::string("--deal plays one deal: it takes no ") + other;
+      error = std::string(play.count("--share") != 0 ? "--share" : "--deal") + " plays one deal: it takes no " + other;
       return false;
     }
-  ResolveDeal(text, options);
+  if (play.count("--deal") != 0) ResolveDeal(text, options);
   return true;
 }
 
@@ -701,9 +733,22 @@ int RunPlayOnDeal(const SimOptions& options, std::ostream& out, std::ostream& er
     positions.push_back(position);
   }
   const int total = TableScore(board, options.points);
+  // The shared game, as its player made it.
+  Board shared;
+  if (!options.shared_positions.empty())
+    for (std::size_t i = 0; i < 25; ++i) shared.Place(options.shared_positions[i], cards[i]);
+  const int shared_total = options.shared_positions.empty() ? 0 : TableScore(shared, options.points);
   if (options.json) {
     Json result;
     result["command"] = "play";
+    if (!options.shared_positions.empty()) {
+      Json table = Json::array();
+      for (int p = 1; p <= 25; ++p) table.push_back(CardText(shared.cells[static_cast<std::size_t>(p)]));
+      result["shared"] = {{"share_code", options.share_code},
+                          {"positions", options.shared_positions},
+                          {"table", table},
+                          {"total", shared_total}};
+    }
     result["strategy"] = StrategyName(options.strategy);
     result["points"] = PointsJson(options.points);
     result["points_name"] = DescribePoints(options.points);
@@ -723,6 +768,11 @@ int RunPlayOnDeal(const SimOptions& options, std::ostream& out, std::ostream& er
       << StrategyName(options.strategy) << ", " << DescribePoints(options.points) << " points\n\n  Cards dealt:";
   for (const Card card : cards) out << " " << CardText(card);
   out << "\n\n";
+  if (!options.shared_positions.empty()) {
+    out << "  The shared game (share code " << options.share_code << "): total " << shared_total << "\n\n";
+    for (const std::string& row : TableGrid(shared)) out << row << "\n";
+    out << "\n  The strategy's play of the same cards:\n\n";
+  }
   for (const std::string& row : TableGrid(board)) out << row << "\n";
   out << "\n  Total " << total << "\n";
   return 0;

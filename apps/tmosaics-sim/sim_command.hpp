@@ -41,6 +41,10 @@ struct SimOptions {
   // whether it is the deal of the day.
   std::optional<std::uint64_t> deal;
   bool daily = false;
+  // play --share CODE: the shared game's positions (its deal and points are
+  // the two above and `points`) and the code; empty without it.
+  std::vector<int> shared_positions;
+  std::string share_code;
 };
 
 // Parses the arguments after the program name. On failure returns false

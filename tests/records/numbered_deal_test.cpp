@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "history/record_line.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <sstream>
@@ -113,6 +115,55 @@ TEST(NumberedDeal, OneGameOfADealIsThatDeal) {
   EXPECT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(one.out, alone.out);
   EXPECT_EQ(one.err, "");
+}
+
+// A share code replayed: the shared game's table and total as the player
+// made them, then the strategy's play of the same deal under the same
+// points; the code names the deal and the points, so neither may be given.
+TEST(NumberedDeal, TheSimulatorReplaysASharedGame) {
+  const std::string code = "AAAAAAE1TBiAAAAAAAAAAAAAAACX";  // deal 20270104, the day's, American, in order
+  const SimRun shared = Sim({"play", "--share", code, "--budget-ms", "1", "--json"});
+  ASSERT_EQ(shared.status, 0) << shared.err;
+  const nlohmann::json result = nlohmann::json::parse(shared.out);
+  EXPECT_EQ(result["deal"], 20270104u);
+  EXPECT_EQ(result["daily"], true);
+  std::vector<int> in_order(25);
+  for (int p = 1; p <= 25; ++p) in_order[static_cast<std::size_t>(p - 1)] = p;
+  EXPECT_EQ(result["shared"]["positions"].get<std::vector<int>>(), in_order);
+  GameRecord game;
+  game.table = "american";
+  game.deal = 20270104;
+  game.cards = CardsOfDeal(20270104);
+  game.positions = in_order;
+  EXPECT_EQ(result["shared"]["total"], *ScoreOfRecord(game));
+  const SimRun deal = Sim({"play", "--deal", "20270104", "--budget-ms", "1", "--json"});
+  ASSERT_EQ(deal.status, 0) << deal.err;
+  const nlohmann::json played = nlohmann::json::parse(deal.out);
+  EXPECT_EQ(result["positions"], played["positions"]);
+  EXPECT_EQ(result["total"], played["total"]);
+
+  const SimRun text = Sim({"play", "--share", code, "--budget-ms", "1"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("The shared game (share code " + code + "): total " + std::to_string(*ScoreOfRecord(game))),
+            std::string::npos)
+      << text.out;
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case refusals[] = {
+      {{"play", "--share", code, "--deal", "7"}, "tmosaics-sim: --share names its deal: it takes no --deal\n"},
+      {{"play", "--share", code, "--points", "english"}, "tmosaics-sim: --share names its points: it takes no --points\n"},
+      {{"play", "--share", "AAAAAAE1TBiAAAAAAAAAAAAAAACY"},
+       "tmosaics-sim: --share: \"AAAAAAE1TBiAAAAAAAAAAAAAAACY\" is no share code: its check does not match (a character "
+       "mistyped?)\n"},
+  };
+  for (const Case& c : refusals) {
+    const SimRun run = Sim(c.args);
+    EXPECT_EQ(run.status, 2) << c.err;
+    EXPECT_EQ(run.err, c.err + "Try \"tmosaics-sim --help\".\n");
+  }
 }
 
 }  // namespace

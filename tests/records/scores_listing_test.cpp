@@ -79,6 +79,19 @@ TEST_F(ScoresListing, ListsTheEntriesInTheGamesColumnsAndLeavesTheFileAsItWas) {
   EXPECT_FALSE(fs::exists(root / "tmosaics.sca"));
 }
 
+// A name or a date with escape codes in it, as an editor can leave them:
+// the list shows their code page 437 glyphs, never the codes themselves.
+TEST_F(ScoresListing, NamesWithControlBytesReachNoTerminalRaw) {
+  HighScoreTable table{};
+  table[0] = {"\x1b]0;owned\x07", "\x1b[2J", 5};
+  table[1] = {std::string("a\x7f\x9b") + "2J", "01-02-2027", 4};
+  Write("tmosaics.sca", ScoreRecordsText(table));
+  EXPECT_EQ(List("american"), 0) << err.str();
+  for (const char byte : out.str())
+    EXPECT_FALSE((static_cast<unsigned char>(byte) < 0x20 && byte != '\n') || byte == 0x7F) << out.str();
+  EXPECT_NE(out.str().find(" 1. \u2190]0;owned\u2022"), std::string::npos) << out.str();
+}
+
 TEST_F(ScoresListing, ADamagedFileIsNamedWithTheReasonAndNeverChanged) {
   for (const std::string& bytes : {std::string("\"Sam\",\"12-21-1989\""), std::string("\"Sam\",\"12-21-1989\",70000\r\n")}) {
     Write("tmosaics.sca", bytes);

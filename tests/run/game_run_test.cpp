@@ -16,6 +16,7 @@
 #include "history/share_code.hpp"
 #include "platform/program_end.hpp"
 #include "records/memory_history.hpp"
+#include "support/values_disk.hpp"
 
 namespace tally::testing {
 namespace {
@@ -269,6 +270,26 @@ TEST(GameRun, AFinishedChosenDealIsToldWithItsShareCode) {
     EXPECT_EQ(shared->deal, records[0].deal);
     EXPECT_EQ(shared->daily, c.choice.daily);
   }
+}
+
+// With the coach, the line on leaving gives the expert's total as the coach
+// worked it out and the game recorded it.
+TEST(GameRun, TheChosenDealsLineGivesTheExpertsTotalWhenTheCoachWorkedItOut) {
+  FrontEnd front;
+  front.parts.requests.deal = DealChoice{.daily = true};
+  front.parts.requests.coach = true;
+  front.parts.coach_values = coach::CoachValues(TestValuesDisk());
+  front.machine.Key('a');
+  for (int p = 1; p <= 25; ++p) front.machine.Keys(std::to_string(p)).Key(kEnterKey);
+  front.machine.Key(' ').Key('n');
+  const RunOutcome outcome = RunGame(front.parts);
+  EXPECT_EQ(outcome.status, 0) << outcome.failure;
+  const std::vector<GameRecord> records = front.Records();
+  ASSERT_EQ(records.size(), 1u);
+  ASSERT_TRUE(records[0].expert.has_value()) << "the coach gave no total";
+  EXPECT_EQ(outcome.chosen_deal_line, "The deal of the day, 2027-01-02 (UTC), is deal 20270102: American points, total " +
+                                          std::to_string(*records[0].total) + ", the expert " +
+                                          std::to_string(*records[0].expert) + "; share code " + ShareCode(records[0]));
 }
 
 }  // namespace
