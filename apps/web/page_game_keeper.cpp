@@ -1,7 +1,8 @@
 #include "page_game_keeper.hpp"
 
-#include <sstream>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tally {
 
@@ -23,21 +24,42 @@ std::optional<KeptGame> PageGameKeeper::Kept() {
       },
       error);
   if (status != FileStatus::kDone) return std::nullopt;
-  // Anything but a whole line of this form is no game to take up.
-  std::istringstream line(text);
-  std::string format, positions;
-  int version = 0, chosen = 0, daily = 0;
+  // Anything but a whole line of this form is no game to take up. (No
+  // string streams: they would cost the page's module a third of its size.)
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : text) {
+    if (c == ' ' || c == '\n') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  const auto number = [](const std::string& digits, std::uint64_t& value) {
+    if (digits.empty() || digits.size() > 19 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    value = std::stoull(digits);
+    return true;
+  };
+  std::uint64_t version = 0, chosen = 0, daily = 0;
   KeptGame game;
-  if (!(line >> format >> version >> game.system >> game.deal >> chosen >> daily >> positions)) return std::nullopt;
-  if (format != kFormat || version != kVersion) return std::nullopt;
+  if (words.size() != 7 || words[0] != kFormat || !number(words[1], version) || version != kVersion ||
+      !number(words[3], game.deal) || !number(words[4], chosen) || !number(words[5], daily))
+    return std::nullopt;
+  game.system = words[2];
   game.chosen = chosen != 0;
   game.daily = daily != 0;
-  std::istringstream list(positions);
-  for (std::string item; std::getline(list, item, ',');) {
-    if (item.empty() || item.size() > 2 || item.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-    const int position = std::stoi(item);
-    if (position < 1 || position > 25) return std::nullopt;
-    game.positions.push_back(position);
+  std::string item;
+  for (std::size_t at = 0; at <= words[6].size(); ++at) {
+    if (at < words[6].size() && words[6][at] != ',') {
+      item += words[6][at];
+      continue;
+    }
+    std::uint64_t position = 0;
+    if (!number(item, position) || position < 1 || position > 25) return std::nullopt;
+    game.positions.push_back(static_cast<int>(position));
+    item.clear();
   }
   if (game.positions.empty() || game.positions.size() >= 25) return std::nullopt;
   return game;
