@@ -52,13 +52,25 @@ PlayAgainAnswer GamePass(const CycleParts& given) {
   GameRecording& recording = *parts.recording;
   std::string& player_name = *parts.player_name;
   const ColourSchemeRecord& colours = settings.colours;
+  // The game a keeper kept unfinished is the run's first, taken up where it
+  // was: no title screen, its own deal and points system.
+  std::optional<KeptGame> kept;
+  const PointsSystem* kept_system = nullptr;
+  if (recording.keeper != nullptr && recording.games == 0) {
+    kept = recording.keeper->Kept();
+    if (kept) kept_system = settings.points_systems->WithId(kept->system);
+    if (kept_system == nullptr) kept.reset();
+  }
   for (;;) {
     console.SelectTextMode();
     console.SetColours(colours.NormalForeground, colours.NormalBackground);
-    console.ClearScreen();
-    DrawTitleScreen(console, colours);
-    coaching.ShowNote(console, colours);
-    const PointsSystem* system = TitleMenu(console, settings);
+    const PointsSystem* system = kept_system;
+    if (system == nullptr) {
+      console.ClearScreen();
+      DrawTitleScreen(console, colours);
+      coaching.ShowNote(console, colours);
+      system = TitleMenu(console, settings);
+    }
     if (system == nullptr) {
       ShowInstructions(console, colours);
       continue;
@@ -67,16 +79,25 @@ PlayAgainAnswer GamePass(const CycleParts& given) {
     // The deal's number: the first game's is the clock seed start-up used,
     // each later one is seeded with a number of its own.
     const int number_in_run = ++recording.games;
-    const bool chosen = number_in_run == 1 && recording.chosen_deal.has_value();
-    const DealNumber deal = chosen ? *recording.chosen_deal : RunDealNumber(settings.clock_seed, number_in_run);
-    if (chosen || number_in_run > 1) console.SeedRandomWith(deal);
-    const std::string deal_label =
-        !chosen ? "" : (recording.daily ? "Deal of the day " : "Deal ") + std::to_string(deal);
-    const GameOutcome outcome = PlayGame(console, settings, coaching, game, deal_label);
+    const bool chosen = kept ? kept->chosen : number_in_run == 1 && recording.chosen_deal.has_value();
+    const bool daily = kept ? kept->daily : chosen && recording.daily;
+    const DealNumber deal = kept     ? kept->deal
+                            : chosen ? *recording.chosen_deal
+                                     : RunDealNumber(settings.clock_seed, number_in_run);
+    if (kept || chosen || number_in_run > 1) console.SeedRandomWith(deal);
+    const std::string deal_label = !chosen ? "" : (daily ? "Deal of the day " : "Deal ") + std::to_string(deal);
+    GameTakenUp taken_up;
+    if (kept) taken_up.positions_before = kept->positions;
+    if (recording.keeper != nullptr)
+      taken_up.placed = [&](const Game& so_far) {
+        recording.keeper->Keep({system->id, deal, chosen, daily, RecordOfGame(so_far).positions});
+      };
+    const GameOutcome outcome = PlayGame(console, settings, coaching, game, deal_label, taken_up);
+    if (recording.keeper != nullptr) recording.keeper->Forget();
     GameRecord record = RecordOfGame(game);
     record.deal = deal;
     record.chosen = chosen;
-    record.daily = chosen && recording.daily;
+    record.daily = daily;
     if (outcome == GameOutcome::kCompleted) {
       const int total = ComputeScores(console, colours, game);
       coaching.ShowExpertResult(console, colours, total);

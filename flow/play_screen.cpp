@@ -68,7 +68,7 @@ int EntryValue(const std::string& entry) {
 }
 
 GameOutcome PlayGame(Console& console, const RunSettings& settings, Coaching& coaching, Game& game,
-                     const std::string& deal_label) {
+                     const std::string& deal_label, const GameTakenUp& taken_up) {
   console.SetColours(settings.colours.NormalForeground, settings.colours.NormalBackground);
   console.ClearScreen();
   BuildPlayScreen(console, settings, game);
@@ -83,8 +83,21 @@ GameOutcome PlayGame(Console& console, const RunSettings& settings, Coaching& co
     ConfinePointer(console, 3, 45, coaching.Active() ? 24 : 22, 77);
     PlacePointer(console, 368, 24);
   }
-  for (int turn = 25; turn >= 1; --turn)
+  // The cards of a game taken up again go where they went, in silence; the
+  // coach sees each as it saw it then.
+  RunSettings quiet = settings;
+  quiet.quiet = true;
+  int turn = 25;
+  for (const int position : taken_up.positions_before) {
+    if (turn == 0 || position < 1 || position > 25 || game.table[static_cast<std::size_t>(position)] != 0) break;
+    coaching.NewCard(game);
+    PlaceTopCard(console, quiet, game, position);
+    --turn;
+  }
+  for (; turn >= 1; --turn) {
     if (!PlayTurn(console, settings, coaching, game)) return GameOutcome::kQuit;
+    if (taken_up.placed) taken_up.placed(game);
+  }
   return GameOutcome::kCompleted;
 }
 

@@ -2,7 +2,9 @@
 // of the top card.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "cards/game.hpp"
 #include "coaching/coach.hpp"
@@ -18,8 +20,15 @@ enum class GameOutcome { kCompleted, kQuit };
 // player chose shows `deal_label` ("Deal 52502", "Deal of the day 20270104")
 // at the right of row 1, beside the heading, where nothing else ever stands;
 // every other game's screen is the original's.
+// A game taken up again has its first cards placed on `positions_before`
+// (without the melody) before the player's first turn; `placed` hears of
+// every placement after.
+struct GameTakenUp {
+  std::vector<int> positions_before;
+  std::function<void(const Game&)> placed;
+};
 GameOutcome PlayGame(Console& console, const RunSettings& settings, Coaching& coaching, Game& game,
-                     const std::string& deal_label = "");
+                     const std::string& deal_label = "", const GameTakenUp& taken_up = {});
 void BuildPlayScreen(Console& console, const RunSettings& settings, Game& game);
 // One turn's answer: Esc, "Q", one or two typed digits, the key pressed
 // with a mouse, or a blank and the clicked position.

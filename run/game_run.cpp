@@ -52,6 +52,7 @@ RunOutcome RunGame(const RunParts& parts) {
   }
   HistoryRecorder recorder(parts.history, parts.seconds_since_epoch, parts.no_history_why);
   recording.recorder = &recorder;
+  recording.keeper = parts.keeper;
 
   RunOutcome outcome;
   coach::CoachSetUp coach;  // outlives the game; its thread ends with it

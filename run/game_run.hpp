@@ -18,6 +18,8 @@
 
 namespace tally {
 
+class GameKeeper;  // flow/game_recording.hpp
+
 // What the player asked of this run.
 struct RunRequests {
   bool coach = false;              // the expert's hints on the play screen
@@ -49,6 +51,10 @@ struct RunParts {
   // the coach's set-up has to say.
   std::function<void(const std::string&)> tell = [](const std::string&) {};
   HistoryStore* history = nullptr;  // where every game's record goes; null: none is kept
+  // Where the game in progress is kept after every placement, and taken up
+  // from when the last run left it unfinished (the web page over a
+  // reload); null: nothing is kept.
+  GameKeeper* keeper = nullptr;
   std::string no_history_why;       // with no store, why there is none; empty when the player wants none
   RunRequests requests;
   // The time of the moment: the date of the deal of the day, the time of

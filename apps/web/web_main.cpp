@@ -13,6 +13,7 @@
 #include "backends/web/web_platform.hpp"
 #include "backends/web/web_storage_files.hpp"
 #include "page_coach.hpp"
+#include "page_game_keeper.hpp"
 #include "deals/deal_number.hpp"
 #include "run/game_run.hpp"
 
@@ -26,6 +27,8 @@ EM_JS(int, PageWantsCoach, (), { return Module.tallyPage.setting('coach') !== nu
 EM_JS(int, PageRefusesMouse, (), { return Module.tallyPage.setting('no-mouse') !== null ? 1 : 0; });
 EM_JS(char*, PageDeal, (), { return stringToNewUTF8(Module.tallyPage.setting('deal') || ""); });
 EM_JS(void, PageNote, (const char* text), { Module.tallyPage.note(UTF8ToString(text)); });
+// A line for the page that says the game has ended: the chosen deal's.
+EM_JS(void, PageEndLine, (const char* text), { Module.tallyPage.endLine(UTF8ToString(text)); });
 
 std::string TakeText(char* text) {
   std::string copy = text != nullptr ? text : "";
@@ -41,8 +44,10 @@ int main() {
   tally::WebStorageFiles files;
   std::optional<tally::PageCoach> coach;  // outlives the game
   tally::WebHistoryStore history(files);
+  tally::PageGameKeeper keeper(files);
   tally::RunParts run;
   run.history = &history;
+  run.keeper = &keeper;
   if (const std::string deal = TakeText(PageDeal()); !deal.empty()) {
     run.requests.deal = tally::ParseDealChoice(deal);
     if (!run.requests.deal) PageNote("?deal= takes a deal's number or \"daily\": this game is dealt as usual.");
@@ -61,6 +66,8 @@ int main() {
   run.tell = [](const std::string& text) { PageNote(text.c_str()); };
   const tally::RunOutcome outcome = tally::RunGame(run);
   if (!outcome.history_note.empty()) PageNote(outcome.history_note.c_str());
+  // The chosen deal's game with its share code, as the terminal prints it.
+  if (!outcome.chosen_deal_line.empty()) PageEndLine(outcome.chosen_deal_line.c_str());
   page.Finish(outcome.status, outcome.failure);
   return outcome.status;
 }

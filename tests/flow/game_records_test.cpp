@@ -133,6 +133,65 @@ TEST_F(RecordedGames, EveryFinishedOrAbandonedGameIsRecordedWithItsDealsNumber) 
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(game.table[i + 1], second.cards[i]);
 }
 
+// A keeper of the game in progress, in memory: what was kept after each
+// placement, and what it hands back to the next run.
+class MemoryKeeper final : public GameKeeper {
+ public:
+  std::optional<KeptGame> Kept() override { return kept; }
+  void Keep(const KeptGame& game) override {
+    kept = game;
+    ++keeps;
+  }
+  void Forget() override {
+    kept.reset();
+    ++forgets;
+  }
+  std::optional<KeptGame> kept;
+  int keeps = 0, forgets = 0;
+};
+
+// The game in progress is kept after every placement; a run that finds one
+// kept takes it up without the title screen, on its deal and points table,
+// its cards where they were, and plays on; once it is over nothing is kept.
+TEST_F(RecordedGames, AKeptGameIsTakenUpWhereItWas) {
+  MemoryKeeper keeper;
+  recording.keeper = &keeper;
+  keeper.kept = KeptGame{"english", 777, false, false, {3, 1, 2}};
+  PlaceInOrder(0);
+  for (int p = 4; p <= 25; ++p) M().Keys(std::to_string(p)).Key(kEnterKey);
+  M().Keys("Kim\r").Key('n');
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(M().ScriptDone());
+  EXPECT_EQ(keeper.keeps, 22) << "one a placement of the player's";
+  EXPECT_EQ(keeper.forgets, 1);
+  EXPECT_FALSE(keeper.kept.has_value());
+  const std::vector<GameRecord> records = Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].deal, 777u);
+  EXPECT_EQ(records[0].cards, CardsOfDeal(777));
+  EXPECT_EQ(records[0].table, "english");
+  EXPECT_FALSE(records[0].chosen);
+  EXPECT_TRUE(records[0].entered) << "a game taken up is entered as it would have been";
+  std::vector<int> expected = {3, 1, 2};
+  for (int p = 4; p <= 25; ++p) expected.push_back(p);
+  EXPECT_EQ(records[0].positions, expected);
+}
+
+// Each placement is kept as it is made: a run that ends mid-game leaves
+// the game as far as it went.
+TEST_F(RecordedGames, EveryPlacementIsKept) {
+  MemoryKeeper keeper;
+  recording.keeper = &keeper;
+  M().Key('a');
+  PlaceInOrder(4);
+  EXPECT_THROW(Run(), ScriptExhausted);  // the run ends mid-game
+  ASSERT_TRUE(keeper.kept.has_value());
+  EXPECT_EQ(keeper.kept->system, "american");
+  EXPECT_EQ(keeper.kept->deal, 52502u);
+  EXPECT_EQ(keeper.kept->positions, UpTo(4));
+  EXPECT_EQ(keeper.forgets, 0);
+}
+
 // Refused in the place of the name prompt, and the refusal stays until a
 // key: a player who looked away still reads why no name was asked. The
 // deal's number stands on row 1 beside the heading throughout the game. The

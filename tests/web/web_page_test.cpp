@@ -666,6 +666,12 @@ TEST_F(WebPage, ChosenDealsAreTheTerminalsAndEveryGameIsRecorded) {
   for (int turn = 0; turn < 25; ++turn) EXPECT_EQ(records[0].positions[static_cast<std::size_t>(turn)], PositionOfTurn(turn));
   EXPECT_TRUE(records[0].total.has_value());
   EXPECT_FALSE(records[0].entered);
+  // No more games: the page gives the chosen deal's line with its share
+  // code, as the terminal prints it on leaving.
+  Page().Press("n");
+  const std::string line = PageValue("document.getElementById('ended-line').textContent");
+  EXPECT_NE(line.find(ShareCode(records[0])), std::string::npos) << line;
+  EXPECT_NE(line.find("12345"), std::string::npos) << line;
 
   // The deal of the day: the page's clock stands at 21 December 1989.
   std::tm local{};
@@ -753,6 +759,45 @@ TEST_F(WebPage, ReviewAfterAGameIsTheTerminals) {
   EXPECT_EQ(code_reviewed, json(expected_code_review));
 }
 
+// A game in progress survives a reload: the next load takes it up at the
+// same turn, its deal, points table and cards as they were (here the run's
+// second game, whose deal a fresh run would not deal); a finished game is
+// not brought back.
+TEST_F(WebPage, AReloadAfterFiveCardsTakesTheGameUp) {
+  Page().Open(false, kNoMouse);
+  Play({Key("a")});
+  TypeAllTurns();
+  Play({Text("One"), Key("Enter"), Key("y"), Key("e")});
+  GameSoFar game;
+  game.system = "E";
+  game.dealt = DealOfSeed(RunDealNumber(kSeed, 2));
+  for (int turn = 0; turn < 5; ++turn) {
+    Play({Text(std::to_string(PositionOfTurn(turn))), Key("Enter")});
+    game.placed.push_back(PositionOfTurn(turn));
+  }
+  EXPECT_TRUE(SameAsModel(Page().Screen(), PlayScreenModel(kColourValues, game))) << "before the reload";
+  Page().Reload();
+  EXPECT_TRUE(SameAsModel(Page().Screen(), PlayScreenModel(kColourValues, game))) << "taken up after the reload";
+  for (int turn = 5; turn < 25; ++turn) {
+    Play({Text(std::to_string(PositionOfTurn(turn))), Key("Enter")});
+    game.placed.push_back(PositionOfTurn(turn));
+    if (turn == 5) EXPECT_TRUE(SameAsModel(Page().Screen(), PlayScreenModel(kColourValues, game))) << "played on";
+  }
+  Play({Text("Two"), Key("Enter")});
+  const std::vector<GameRecord> records = PageHistory(Page());
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].deal, RunDealNumber(kSeed, 2));
+  EXPECT_EQ(records[1].table, "english");
+  EXPECT_FALSE(records[1].chosen);
+  ASSERT_EQ(records[1].positions.size(), 25u);
+  for (int turn = 0; turn < 25; ++turn) EXPECT_EQ(records[1].positions[static_cast<std::size_t>(turn)], PositionOfTurn(turn));
+
+  // Finished, it is not brought back: the next load is the title screen.
+  Page().Reload();
+  EXPECT_NE(RowText(Page().Screen(), 25).find("Instructions, American play, or English play"), std::string::npos)
+      << PageText(Page().Screen());
+}
+
 // Two tabs of the page whose games end at the same moment save at once:
 // each read and write of the list is made under the lock between tabs, so
 // both entries are kept.
@@ -817,6 +862,40 @@ TEST_F(WebPage, PlaysOfflineAfterOneVisit) {
   Page().SetOffline(false);
 }
 
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// An update of the site is picked up on the next visit, though the
+// service worker keeps the last one's files: the page comes from the server
+// whenever it answers, and names the files it fetches by their versions.
+TEST_F(WebPage, AnUpdateIsPickedUpOnTheNextVisit) {
+  const std::filesystem::path copy = std::filesystem::temp_directory_path() / ("tally-web-site-" + std::to_string(getpid()));
+  std::filesystem::remove_all(copy);
+  std::filesystem::copy(TALLY_WEB_PAGE_DIR, copy, std::filesystem::copy_options::recursive);
+  Child server({"bash", "-c", "exec python3 -u -m http.server 0 --bind 127.0.0.1 --directory \"$0\" 2>/dev/null", copy.string()});
+  const std::string url = ServedAt(server);
+  Page().OpenAt(url + "/?no-mouse");
+  ASSERT_EQ(Page().Evaluate("new Promise((done) => { if (navigator.serviceWorker.controller) done(true); "
+                            "else navigator.serviceWorker.oncontrollerchange = () => done(true); })"),
+            "true");
+  EXPECT_EQ(PageValue("document.getElementById('plain').textContent.trim()"), "Notes\\n  Nothing new today.");
+  // The next version: another page, and a service worker of its own.
+  const auto rewrite = [&](const char* name, const std::string& from, const std::string& to) {
+    std::string text = FileBytes(copy / name);
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << name;
+    text.replace(at, from.size(), to);
+    std::ofstream(copy / name, std::ios::binary | std::ios::trunc) << text;
+  };
+  rewrite("index.html", "Nothing new today.", "Something new today.");
+  rewrite("sw.js", "const VERSION = '", "const VERSION = 'next-");
+  Page().Reload();
+  EXPECT_EQ(PageValue("document.getElementById('plain').textContent.trim()"), "Notes\\n  Something new today.");
+  std::filesystem::remove_all(copy);
+}
+
 // Opened from a file rather than a server, the page cannot fetch its
 // WebAssembly: it says so in one line, and how to serve it.
 TEST_F(WebPage, OpenedFromAFileThePageSaysHowToServeIt) {
@@ -826,11 +905,6 @@ TEST_F(WebPage, OpenedFromAFileThePageSaysHowToServeIt) {
   EXPECT_NE(said.find("must be opened from a web server"), std::string::npos) << said;
   EXPECT_NE(said.find("bash scripts/web.sh"), std::string::npos) << said;
   EXPECT_EQ(said.find('\n'), std::string::npos) << said;
-}
-
-std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The site folder holds exactly the files to upload; the coach's values are

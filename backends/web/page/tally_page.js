@@ -373,6 +373,8 @@
 
     note(text) { note.textContent = text; },
 
+    endLine(text) { document.getElementById('ended-line').textContent = text; },
+
     finish(status, failure) {
       document.body.classList.add('ended');
       showPlainPage(false);
