@@ -83,8 +83,11 @@ strategy::ValuesDisk InstalledDisk() {
     std::filesystem::create_directory(root + "/bin");
     made.program = root + "/bin/tmosaics";
     const std::vector<std::string> folders = strategy::DataDirectories(made);
-    if (folders.empty() || folders[0].rfind(root, 0) != 0) ADD_FAILURE() << "no data folder beside the program";
-    else WithTallyValues(folders[0]);
+    if (folders.empty() || folders[0].rfind(root, 0) != 0) {
+      ADD_FAILURE() << "no data folder beside the program";
+    } else {
+      WithTallyValues(folders[0]);
+    }
     return made;
   }();
   return disk;
@@ -200,11 +203,13 @@ TEST(ThirdPointsSystemAdvice, TheSimulatorAdvisesWithItsValuesFile) {
   for (const auto& position : json["positions"]) {
     advised.insert(position["position"].get<int>());
     // The flush of row 1 is 30 points made at once.
-    if (position["position"] == 5) EXPECT_GE(position["expected"].get<double>(), 30) << run.out;
+    if (position["position"] == 5) {
+      EXPECT_GE(position["expected"].get<double>(), 30) << run.out;
+    }
   }
-  EXPECT_EQ(advised.size(), 21u);
-  EXPECT_EQ(*advised.begin(), 5);
-  EXPECT_EQ(*advised.rbegin(), 25);
+  // Every free position once, and the flush's cell first: the best.
+  EXPECT_EQ(advised, std::set<int>({5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}));
+  EXPECT_EQ(json["positions"][0]["position"], 5) << run.out;
 }
 
 // The registry names the system for the simulator's points and its words.
