@@ -888,6 +888,9 @@ TEST_F(WebPage, AnUpdateIsPickedUpOnTheNextVisit) {
     ASSERT_NE(at, std::string::npos) << name;
     text.replace(at, from.size(), to);
     std::ofstream(copy / name, std::ios::binary | std::ios::trunc) << text;
+    // The server dates its files to the second: the update comes later than
+    // the visit, as updates do.
+    std::filesystem::last_write_time(copy / name, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
   };
   rewrite("index.html", "Nothing new today.", "Something new today.");
   rewrite("sw.js", "const VERSION = '", "const VERSION = 'next-");
