@@ -888,6 +888,9 @@ TEST_F(WebPage, AnUpdateIsPickedUpOnTheNextVisit) {
     ASSERT_NE(at, std::string::npos) << name;
     text.replace(at, from.size(), to);
     std::ofstream(copy / name, std::ios::binary | std::ios::trunc) << text;
+    // The server dates its files to the second: the update comes later than
+    // the visit, as updates do.
+    std::filesystem::last_write_time(copy / name, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
   };
   rewrite("index.html", "Nothing new today.", "Something new today.");
   rewrite("sw.js", "const VERSION = '", "const VERSION = 'next-");
@@ -941,6 +944,25 @@ TEST(WebSite, HoldsExactlyThePageAndNamesItsFilesWithVersions) {
     EXPECT_NE(worker.find(versioned), std::string::npos) << name << " is named with its version in the service worker";
   }
   EXPECT_EQ(page.find('@'), std::string::npos) << "every name of the page is filled in";
+
+  // Installable: the manifest's name, start and display, and its two icons
+  // of the sizes it gives.
+  const std::string manifest = FileBytes(site / "manifest.webmanifest");
+  for (const char* field : {"\"name\": \"Tally Mosaics\"", "\"start_url\": \"./\"", "\"display\": \"standalone\"",
+                            "\"sizes\": \"192x192\"", "\"sizes\": \"512x512\"", "icons/icon-192.png?v=",
+                            "icons/icon-512.png?v="})
+    EXPECT_NE(manifest.find(field), std::string::npos) << field << " in " << manifest;
+  for (const int size : {192, 512}) {
+    const std::string png = FileBytes(site / "icons" / ("icon-" + std::to_string(size) + ".png"));
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    const auto word = [&](std::size_t at) {
+      return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+             (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(word(16), size) << "width";
+    EXPECT_EQ(word(20), size) << "height";
+  }
   EXPECT_EQ(worker.find('@'), std::string::npos) << "every name of the service worker is filled in";
 }
 
