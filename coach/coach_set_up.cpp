@@ -9,9 +9,11 @@ ValuesLoader CoachValues(strategy::ValuesDisk disk) {
                                   std::string* why_not) -> std::optional<strategy::ValueModel> {
     const std::optional<std::string> directory =
         disk.environment ? disk.environment("TMOSAICS_COACH_VALUES") : std::nullopt;
-    if (!directory || directory->empty() || disk.files == nullptr) return strategy::LoadStoredValues(disk, points, why_not);
+    const std::string name = strategy::StoredValuesName(*disk.systems, points);
+    if (!directory || directory->empty() || disk.files == nullptr || name.empty())
+      return strategy::LoadStoredValues(disk, points, why_not);
     std::string reason;
-    auto model = strategy::ReadValuesFile(*disk.files, *directory + "/" + strategy::StoredValuesName(points), points, reason);
+    auto model = strategy::ReadValuesFile(*disk.files, *directory + "/" + name, points, reason);
     if (!model && why_not != nullptr) *why_not = reason;
     return model;
   };

@@ -25,9 +25,10 @@ struct CoachSetUp {
 // Where the values come from: the values for the points, or nothing and why.
 using ValuesLoader = std::function<std::optional<strategy::ValueModel>(const strategy::PointsTable&, std::string*)>;
 
-// The stored values of the engine on `disk`; with TMOSAICS_COACH_VALUES set
-// in the disk's environment, the files american.tmv and english.tmv of the
-// directory it names instead. Never learns.
+// The stored values on `disk`, each system's file as the disk's registry
+// names it; with TMOSAICS_COACH_VALUES set in the disk's environment, the
+// values files of the registry's systems in the directory it names instead.
+// Never learns.
 ValuesLoader CoachValues(strategy::ValuesDisk disk);
 
 // What the title screen and the error output say of the stored values:

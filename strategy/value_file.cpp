@@ -385,8 +385,8 @@ bool WriteValuesFile(PathFiles& files, const std::string& path, const ValueModel
   return false;
 }
 
-std::string StoredValuesName(const PointsTable& points) {
-  const PointsSystem* system = BuiltInPointsSystems().WithPoints(points);
+std::string StoredValuesName(const PointsSystems& systems, const PointsTable& points) {
+  const PointsSystem* system = systems.WithPoints(points);
   return system != nullptr ? system->values_file : std::string();
 }
 
@@ -460,7 +460,7 @@ std::string JoinRefusals(const std::vector<std::string>& refusals) {
 std::optional<ValueModel> LoadStoredValues(const ValuesDisk& disk, const PointsTable& points, std::string* why_not,
                                            std::string* path) {
   std::vector<std::string> refusals;
-  const std::string name = StoredValuesName(points);
+  const std::string name = StoredValuesName(*disk.systems, points);
   if (!name.empty()) {
     std::vector<std::string> tried;
     for (const std::string& directory : DataDirectories(disk)) {

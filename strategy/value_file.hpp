@@ -42,13 +42,15 @@ inline constexpr int kValuesFormatVersion = 1;
 using Environment = std::function<std::optional<std::string>(const std::string& name)>;
 
 // What the values store works with: the files, the environment (its
-// XDG_CACHE_HOME and HOME give the cache; none without a lookup) and the
+// XDG_CACHE_HOME and HOME give the cache; none without a lookup), the
 // program's own file (the values installed beside it are found from it;
-// "" when it cannot be told).
+// "" when it cannot be told) and the registry whose entries name the stored
+// values files (never null).
 struct ValuesDisk {
   PathFiles* files = nullptr;
   Environment environment;
   std::string program;
+  const PointsSystems* systems = &BuiltInPointsSystems();
 };
 
 // "<layout name> <size> <size> ...": what the weights mean. A file for another
@@ -95,9 +97,9 @@ bool CheckValuesTarget(PathFiles& files, const std::string& path, std::string& e
 bool WriteValuesFile(PathFiles& files, const std::string& path, const ValueModel& model, std::string_view trained,
                      std::string& error);
 
-// The name of the stored file of the built-in points system with these points
+// The name of the stored file of the system of `systems` with these points
 // ("american.tmv"); empty for other points.
-std::string StoredValuesName(const PointsTable& points);
+std::string StoredValuesName(const PointsSystems& systems, const PointsTable& points);
 
 // The directories searched for stored values, in order.
 std::vector<std::string> DataDirectories(const ValuesDisk& disk);

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -44,32 +48,49 @@ const PointsSystems& Registry() {
 }
 const PointsSystem& Tally() { return *Registry().WithId("tally"); }
 
-// The values of the third system, learned once, and the directory that
-// holds them under the file name of its entry.
+// The values of the third system, learned once.
 const strategy::ValueModel& TallyValues() {
   static const strategy::ValueModel model = strategy::TrainValueModel(kTallyPoints, strategy::SmallPlan());
   return model;
 }
-std::string ValuesDirectory() {
-  static const std::string directory = [] {
-    std::string name = ::testing::TempDir() + "third-points-XXXXXX";
-    if (::mkdtemp(name.data()) == nullptr) return std::string();
-    std::string error;
-    if (!strategy::WriteValuesFile(TestPathFiles(), name + "/" + Tally().values_file, TallyValues(), "a test's", error))
-      ADD_FAILURE() << error;
-    return name;
-  }();
-  return directory;
+
+// The folder `folder`, made if need be, holding the third system's values
+// under the file name of its entry.
+std::string WithTallyValues(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) ADD_FAILURE() << folder << ": " << error.message();
+  std::string why;
+  if (!strategy::WriteValuesFile(TestPathFiles(), folder + "/" + Tally().values_file, TallyValues(), "a test's", why))
+    ADD_FAILURE() << why;
+  return folder;
+}
+std::string TemporaryFolder(const char* what) {
+  std::string name = ::testing::TempDir() + what + "-XXXXXX";
+  if (::mkdtemp(name.data()) == nullptr) ADD_FAILURE() << name << ": " << std::strerror(errno);
+  return name;
 }
 
-// The values of a system of the registry, from its values file in the
-// directory; none for the built-in systems here.
-std::optional<strategy::ValueModel> LoadFromDirectory(const strategy::PointsTable& points, std::string* why) {
-  const PointsSystem* system = Registry().WithPoints(points);
-  std::string reason;
-  auto model = strategy::ReadValuesFile(TestPathFiles(), ValuesDirectory() + "/" + system->values_file, points, reason);
-  if (!model) *why = reason;
-  return model;
+// The values store of a program installed in a folder of the test's own,
+// with the registry that knows the third system: its values file lies in
+// the data folder beside the program, where an installed third system's
+// file is put, and nowhere else.
+strategy::ValuesDisk InstalledDisk() {
+  static const strategy::ValuesDisk disk = [] {
+    strategy::ValuesDisk made = TestValuesDisk();
+    made.systems = &Registry();
+    const std::string root = TemporaryFolder("third-points-installed");
+    std::filesystem::create_directory(root + "/bin");
+    made.program = root + "/bin/tmosaics";
+    const std::vector<std::string> folders = strategy::DataDirectories(made);
+    if (folders.empty() || folders[0].rfind(root, 0) != 0) {
+      ADD_FAILURE() << "no data folder beside the program";
+    } else {
+      WithTallyValues(folders[0]);
+    }
+    return made;
+  }();
+  return disk;
 }
 
 records::ReviewSettings QuickSettings() {
@@ -128,7 +149,7 @@ TEST_F(ThirdPointsSystem, AWholeGameUnderItsOwnKeyPointsFileAndId) {
   // The review of that game from the history, with the values of its system.
   records::RecordsSources sources;
   sources.history = &store;
-  sources.values = LoadFromDirectory;
+  sources.values = coach::CoachValues(InstalledDisk());
   sources.settings = QuickSettings();
   sources.systems = &Registry();
   std::ostringstream out, err;
@@ -140,22 +161,41 @@ TEST_F(ThirdPointsSystem, AWholeGameUnderItsOwnKeyPointsFileAndId) {
   EXPECT_EQ(review.table, game.table);
 }
 
+// Installed beside the game's own, its values are found with theirs.
+TEST(ThirdPointsSystemCoach, CoachesItWithTheStoredValues) {
+  const coach::CoachSetUp set_up = coach::SetUpCoach({}, coach::CoachValues(InstalledDisk()), Registry());
+  ASSERT_NE(set_up.coach, nullptr) << set_up.message;
+  EXPECT_EQ(set_up.message, "");
+  for (const PointsSystem& system : Registry().All()) EXPECT_TRUE(set_up.coach->Coaches(system)) << system.id;
+}
+
+// The folder TMOSAICS_COACH_VALUES names holds its values file alone.
 TEST(ThirdPointsSystemCoach, CoachesItAloneWhenOnlyItHasValues) {
-  const coach::CoachSetUp set_up = coach::SetUpCoach({}, LoadFromDirectory, Registry());
+  const std::string folder = WithTallyValues(TemporaryFolder("third-points-coach"));
+  strategy::ValuesDisk disk = TestValuesDisk();
+  disk.systems = &Registry();
+  disk.environment = [folder](const std::string& name) -> std::optional<std::string> {
+    if (name == "TMOSAICS_COACH_VALUES") return folder;
+    return std::nullopt;
+  };
+  const coach::CoachSetUp set_up = coach::SetUpCoach({}, coach::CoachValues(disk), Registry());
   ASSERT_NE(set_up.coach, nullptr) << set_up.message;
   EXPECT_TRUE(set_up.coach->Coaches(Tally()));
   EXPECT_FALSE(set_up.coach->Coaches(*Registry().WithId("american")));
   EXPECT_EQ(set_up.note, "The coach has no stored values for American and English play: American and English games go uncoached.");
+  EXPECT_NE(set_up.message.find(folder + "/american.tmv"), std::string::npos) << set_up.message;
 }
 
 TEST(ThirdPointsSystemAdvice, TheSimulatorAdvisesWithItsValuesFile) {
   std::string points;
   for (int k = 1; k <= 10; ++k) points += (k > 1 ? "," : "") + std::to_string(kTallyPoints[k]);
   // Four hearts in row 1 and the five of hearts to place: the flush's cell
-  // is the best one under these points.
-  const strategy::Outcome run = strategy::Simulate({"advise", "--table", "2H 9H JH KH . . . . . . . . . . . . . . . . . . . . .",
-                                                    "--card", "5H", "--points", points, "--values",
-                                                    ValuesDirectory() + "/" + Tally().values_file, "--json"});
+  // is the best one under these points. The values are the installed ones.
+  strategy::SimSurroundings with = strategy::TestSurroundings();
+  with.values = InstalledDisk();
+  const strategy::Outcome run = strategy::Simulate(
+      {"advise", "--table", "2H 9H JH KH . . . . . . . . . . . . . . . . . . . . .", "--card", "5H", "--points", points, "--json"},
+      with);
   ASSERT_EQ(run.status, 0) << run.err;
   const auto json = nlohmann::json::parse(run.out);
   ASSERT_EQ(json["positions"].size(), 21u) << run.out;
@@ -163,11 +203,13 @@ TEST(ThirdPointsSystemAdvice, TheSimulatorAdvisesWithItsValuesFile) {
   for (const auto& position : json["positions"]) {
     advised.insert(position["position"].get<int>());
     // The flush of row 1 is 30 points made at once.
-    if (position["position"] == 5) EXPECT_GE(position["expected"].get<double>(), 30) << run.out;
+    if (position["position"] == 5) {
+      EXPECT_GE(position["expected"].get<double>(), 30) << run.out;
+    }
   }
-  EXPECT_EQ(advised.size(), 21u);
-  EXPECT_EQ(*advised.begin(), 5);
-  EXPECT_EQ(*advised.rbegin(), 25);
+  // Every free position once, and the flush's cell first: the best.
+  EXPECT_EQ(advised, std::set<int>({5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}));
+  EXPECT_EQ(json["positions"][0]["position"], 5) << run.out;
 }
 
 // The registry names the system for the simulator's points and its words.

@@ -296,7 +296,7 @@ TEST(StoredValues, TheBuiltInTablesHaveTheirValues) {
     std::string why_not, path;
     const auto model = LoadStoredValues(TestValuesDisk(), points, &why_not, &path);
     ASSERT_TRUE(model) << why_not;
-    EXPECT_NE(path.find(StoredValuesName(points)), std::string::npos) << path;
+    EXPECT_NE(path.find(StoredValuesName(BuiltInPointsSystems(), points)), std::string::npos) << path;
     std::string reason;
     const auto file = ParseValues(ReadBytes(path), reason);
     ASSERT_TRUE(file) << reason;
