@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 #include <stdexcept>
 
 namespace tally {
@@ -26,13 +25,23 @@ PointsSystems MakeBuiltIn() {
 
 PointsSystems::PointsSystems(std::vector<PointsSystem> systems) : systems_(std::move(systems)) {
   if (systems_.empty()) throw std::invalid_argument("a registry of points systems needs one system at least");
-  std::set<std::string> ids, keys, score_files, values_files;
-  for (const PointsSystem& system : systems_) {
-    std::string id;
-    for (const char c : system.id) id += Upper(c);
-    const bool fresh = ids.insert(id).second && keys.insert(std::string(1, Upper(system.menu_key))).second &&
-                       score_files.insert(system.score_file).second && values_files.insert(system.values_file).second;
-    if (!fresh || id.empty()) throw std::invalid_argument("points system \"" + system.id + "\" is not told apart from the others");
+  for (auto system = systems_.begin(); system != systems_.end(); ++system) {
+    if (system->id.empty()) throw std::invalid_argument("a points system needs an id");
+    const std::string named = "points system \"" + system->id + "\" ";
+    if (system->menu_key == 0) throw std::invalid_argument(named + "has no menu key");
+    if (Upper(system->menu_key) == kInstructionsMenuKey)
+      throw std::invalid_argument(named + "cannot have the menu key " + kInstructionsMenuKey +
+                                  ": the title menu opens the instructions with it");
+    // What the lookups tell the systems apart by, each shared with none before.
+    for (auto earlier = systems_.begin(); earlier != system; ++earlier) {
+      const char* shared = SameText(earlier->id, system->id)                     ? "id"
+                           : Upper(earlier->menu_key) == Upper(system->menu_key) ? "menu key"
+                           : earlier->points == system->points                   ? "points"
+                           : earlier->score_file == system->score_file           ? "score file"
+                           : earlier->values_file == system->values_file         ? "values file"
+                                                                                 : nullptr;
+      if (shared != nullptr) throw std::invalid_argument(named + "has the " + shared + " of another");
+    }
   }
 }
 

@@ -13,10 +13,13 @@
 
 namespace tally {
 
+// The title menu's key for the instructions page, which no system may take.
+inline constexpr char kInstructionsMenuKey = 'I';
+
 struct PointsSystem {
   std::string id;           // "american": the records, --scores, --points
   std::string name;         // "American": the Scoring box's title, the lists
-  char menu_key = 0;        // 'A': the title menu's key, upper case
+  char menu_key = 0;        // 'A': the title menu's key, upper case; never I
   PointsTable points{};     // by hand category
   std::string score_file;   // "tmosaics.sca"
   std::string values_file;  // "american.tmv"
@@ -26,8 +29,9 @@ struct PointsSystem {
 class PointsSystems {
  public:
   // The systems in the order the game offers them, the first the default.
-  // Throws std::invalid_argument for no system, or two sharing an id, a menu
-  // key, a score file or a values file.
+  // Throws std::invalid_argument, saying why, for no system, a system
+  // without an id or a menu key or with the instructions' key, or two
+  // sharing an id, a menu key, their points, a score file or a values file.
   explicit PointsSystems(std::vector<PointsSystem> systems);
 
   const std::vector<PointsSystem>& All() const { return systems_; }

@@ -52,6 +52,7 @@ PlayAgainAnswer GamePass(const CycleParts& given) {
   GameRecording& recording = *parts.recording;
   std::string& player_name = *parts.player_name;
   const ColourSchemeRecord& colours = settings.colours;
+  FileDevice* const score_files = console.Devices().files;  // none: a scored game cannot go on
   // The game a keeper kept unfinished is the run's first, taken up where it
   // was: no title screen, its own deal and points system.
   std::optional<KeptGame> kept;
@@ -108,7 +109,8 @@ PlayAgainAnswer GamePass(const CycleParts& given) {
         terms.refusal_stays = true;  // until a key: the player reads why no name was asked
       }
       terms.free_warning_row = [&] { coaching.ClearCoachRow(console, colours); };
-      record.entered = HighScoreStep(console, colours, total, *game.system, *settings.points_systems, player_name, terms);
+      record.entered =
+          HighScoreStep(console, score_files, colours, total, *game.system, *settings.points_systems, player_name, terms);
       record.total = total;
       record.expert = coaching.ExpertTotalShown();
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cards/points_systems.hpp"
 #include "console/console.hpp"
 #include "console/message_line.hpp"
 #include "console/mouse_services.hpp"
@@ -120,7 +121,7 @@ const PointsSystem* TitleMenu(Console& console, const RunSettings& settings) {
       const int letter_column = ChoiceColumn(system.menu_key);
       if (key == std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(system.menu_key)))) || (letter_column != 0 && column == letter_column)) return &system;
     }
-    if (key == "I" || column == ChoiceColumn('I')) return nullptr;
+    if (key == std::string(1, kInstructionsMenuKey) || column == ChoiceColumn(kInstructionsMenuKey)) return nullptr;
     console.RejectSound();
   }
 }

@@ -73,20 +73,19 @@ void SayScoreFileRefused(Console& console, const ColourSchemeRecord& colours, co
 // a file too large ...) takes the drive warning like a drive that is not
 // ready: a key tries again, Esc goes on with the entry listed but unsaved.
 // The files the score files are kept in; without any the game cannot go on.
-FileDevice& ScoreFiles(Console& console, const std::string& file_name) {
-  FileDevice* files = console.Devices().files;
+FileDevice& ScoreFiles(FileDevice* files, const std::string& file_name) {
   if (files == nullptr) throw FatalError(file_name + ": no file system");
   return *files;
 }
 
-bool SaveWhenReady(Console& console, const ColourSchemeRecord& colours, const EntryTerms& terms,
+bool SaveWhenReady(Console& console, FileDevice* files, const ColourSchemeRecord& colours, const EntryTerms& terms,
                    const PointsSystems& systems, const std::string& file_name, HighScoreTable& table,
                    const std::string& name,
                    const std::string& date, int total) {
   bool entered = false;
   for (;;) {
-    if (ConfirmDriveReady(console, colours, terms) == SaveDecision::kDoNotSave) return false;
-    const bool saved = SaveHighScores(ScoreFiles(console, file_name), systems, file_name, table, [&](HighScoreTable& current) {
+    if (ConfirmDriveReady(console, files, colours, terms) == SaveDecision::kDoNotSave) return false;
+    const bool saved = SaveHighScores(ScoreFiles(files, file_name), systems, file_name, table, [&](HighScoreTable& current) {
       if (total < current.back().score) return false;
       InsertHighScore(current, name, date, total);
       entered = true;
@@ -100,10 +99,10 @@ bool SaveWhenReady(Console& console, const ColourSchemeRecord& colours, const En
 
 // Loads the table; the entry when the total qualifies and the game may be
 // entered, else the refusal; then the list. True when the entry was saved.
-bool EnterAndList(Console& console, const ColourSchemeRecord& colours, int total, const PointsSystems& systems,
+bool EnterAndList(Console& console, FileDevice* files, const ColourSchemeRecord& colours, int total, const PointsSystems& systems,
                   const std::string& file_name, std::string& player_name, const EntryTerms& terms) {
   bool entered = false;
-  HighScoreTable table = LoadHighScores(ScoreFiles(console, file_name), file_name);
+  HighScoreTable table = LoadHighScores(ScoreFiles(files, file_name), file_name);
   if (!terms.may_enter) {
     RefuseEntry(console, colours, terms.refusal, false, terms.refusal_stays);
   } else if (total < table.back().score) {
@@ -112,7 +111,7 @@ bool EnterAndList(Console& console, const ColourSchemeRecord& colours, int total
     player_name = ReadPlayerName(console, colours);
     const std::string date = console.TodayText();
     InsertHighScore(table, player_name, date, total);
-    entered = SaveWhenReady(console, colours, terms, systems, file_name, table, player_name, date, total);
+    entered = SaveWhenReady(console, files, colours, terms, systems, file_name, table, player_name, date, total);
   }
   DrawHighScoreList(console, colours, table, total, player_name);
   return entered;
@@ -120,11 +119,11 @@ bool EnterAndList(Console& console, const ColourSchemeRecord& colours, int total
 
 }  // namespace
 
-bool HighScoreStep(Console& console, const ColourSchemeRecord& colours, int total, const PointsSystem& system,
+bool HighScoreStep(Console& console, FileDevice* files, const ColourSchemeRecord& colours, int total, const PointsSystem& system,
                    const PointsSystems& systems, std::string& player_name, const EntryTerms& terms) {
   const std::string& file_name = system.score_file;
   try {
-    return EnterAndList(console, colours, total, systems, file_name, player_name, terms);
+    return EnterAndList(console, files, colours, total, systems, file_name, player_name, terms);
   } catch (const ScoreFileRefused& refused) {
     SayScoreFileRefused(console, colours, refused);
     return false;
@@ -165,9 +164,9 @@ void SortHighScores(HighScoreTable& table) {
   }
 }
 
-SaveDecision ConfirmDriveReady(Console& console, const ColourSchemeRecord& colours, const EntryTerms& terms) {
+SaveDecision ConfirmDriveReady(Console& console, FileDevice* files, const ColourSchemeRecord& colours,
+                               const EntryTerms& terms) {
   for (;;) {
-    FileDevice* files = console.Devices().files;
     if (files != nullptr && ProbeDrive(*files, "")) return SaveDecision::kSave;
     if (!DriveWarningSaysRetry(console, colours, terms)) return SaveDecision::kDoNotSave;
   }

@@ -8,6 +8,7 @@
 
 #include "cards/points_table.hpp"
 #include "console/console.hpp"
+#include "platform/platform.hpp"
 #include "scores/score_file.hpp"
 #include "settings/run_settings.hpp"
 
@@ -29,14 +30,15 @@ struct EntryTerms {
 };
 
 // The step for a total of the game's points system, which names the score
-// file; `systems` is the registry it comes from. `player_name` is the last name accepted this run (empty until a total
+// file in `files` (none: the game cannot go on, "FILE: no file system");
+// `systems` is the registry it comes from. `player_name` is the last name accepted this run (empty until a total
 // has qualified): a new entry's name replaces it, and the list marks the
 // entries of today with that name and the total. A score file the game will
 // not use (damaged, or no regular file) is named on the message line with the
 // reason, and a key goes on: no entry, no list, the file left as it is.
 // True when the entry was saved in the score file.
-bool HighScoreStep(Console& console, const ColourSchemeRecord& colours, int total, const PointsSystem& system,
-                   const PointsSystems& systems, std::string& player_name, const EntryTerms& terms = {});
+bool HighScoreStep(Console& console, FileDevice* files, const ColourSchemeRecord& colours, int total,
+                   const PointsSystem& system, const PointsSystems& systems, std::string& player_name, const EntryTerms& terms = {});
 // A name of 1 to 14 characters without a double quote (the score file could
 // not keep one); anything else beeps and asks again.
 std::string ReadPlayerName(Console& console, const ColourSchemeRecord& colours);
@@ -44,9 +46,11 @@ void InsertHighScore(HighScoreTable& table, const std::string& name, const std::
 // Descending by score; entries with equal scores keep their order.
 void SortHighScores(HighScoreTable& table);
 enum class SaveDecision { kSave, kDoNotSave };
-// Probes the score directory until it can be written (save) or the player
-// presses Esc at the warning (do not save).
-SaveDecision ConfirmDriveReady(Console& console, const ColourSchemeRecord& colours, const EntryTerms& terms = {});
+// Probes the score directory of `files` until it can be written (save) or
+// the player presses Esc at the warning (do not save); without files the
+// drive is never ready.
+SaveDecision ConfirmDriveReady(Console& console, FileDevice* files, const ColourSchemeRecord& colours,
+                               const EntryTerms& terms = {});
 // "The drive is not ready!" and the choice: true for any key (try again),
 // false for Esc (go on without saving).
 bool DriveWarningSaysRetry(Console& console, const ColourSchemeRecord& colours, const EntryTerms& terms = {});

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "support/points_oracle.hpp"
 
@@ -53,20 +54,47 @@ TEST(PointsSystems, LookupsByIdKeyAndPointsInAnyCase) {
   EXPECT_EQ(systems.WithPoints(EnglishPoints()), nullptr);
 }
 
+// Every lookup finds one system: a registry whose systems share what the
+// game looks them up by, or whose menu key the title menu cannot offer (I
+// opens the instructions), is refused, saying why.
 TEST(PointsSystems, ARegistryThatCannotTellItsSystemsApartIsRefused) {
   const PointsSystem a{"american", "American", 'A', AmericanPoints(), "a.sc", "a.tmv"};
-  auto with = [&](auto change) {
-    PointsSystem b{"tally", "Tally", 'T', EnglishPoints(), "t.sc", "t.tmv"};
-    change(b);
-    return std::vector<PointsSystem>{a, b};
+  struct Case {
+    const char* what;
+    void (*change)(PointsSystem&);
+    const char* refusal;  // "" when the registry is taken
   };
-  EXPECT_NO_THROW(PointsSystems(with([](PointsSystem&) {})));
+  const Case cases[] = {
+      {"apart in everything", [](PointsSystem&) {}, ""},
+      {"the same id in another case", [](PointsSystem& b) { b.id = "American"; }, "points system \"American\" has the id of another"},
+      {"no id", [](PointsSystem& b) { b.id = ""; }, "a points system needs an id"},
+      {"the same menu key", [](PointsSystem& b) { b.menu_key = 'a'; }, "points system \"tally\" has the menu key of another"},
+      {"the instructions' key", [](PointsSystem& b) { b.menu_key = 'I'; },
+       "points system \"tally\" cannot have the menu key I: the title menu opens the instructions with it"},
+      {"the instructions' key in lower case", [](PointsSystem& b) { b.menu_key = 'i'; },
+       "points system \"tally\" cannot have the menu key I: the title menu opens the instructions with it"},
+      {"no menu key", [](PointsSystem& b) { b.menu_key = 0; }, "points system \"tally\" has no menu key"},
+      {"the same points", [](PointsSystem& b) { b.points = AmericanPoints(); }, "points system \"tally\" has the points of another"},
+      {"the same score file", [](PointsSystem& b) { b.score_file = "a.sc"; }, "points system \"tally\" has the score file of another"},
+      {"the same values file", [](PointsSystem& b) { b.values_file = "a.tmv"; },
+       "points system \"tally\" has the values file of another"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PointsSystem b{"tally", "Tally", 'T', EnglishPoints(), "t.sc", "t.tmv"};
+    c.change(b);
+    std::string refusal;
+    try {
+      const PointsSystems systems({a, b});
+      EXPECT_EQ(systems.All().size(), 2u);
+    } catch (const std::invalid_argument& error) {
+      refusal = error.what();
+    }
+    EXPECT_EQ(refusal, c.refusal);
+  }
   EXPECT_THROW(PointsSystems(std::vector<PointsSystem>{}), std::invalid_argument);
-  EXPECT_THROW(PointsSystems(with([](PointsSystem& b) { b.id = "American"; })), std::invalid_argument);
-  EXPECT_THROW(PointsSystems(with([](PointsSystem& b) { b.id = ""; })), std::invalid_argument);
-  EXPECT_THROW(PointsSystems(with([](PointsSystem& b) { b.menu_key = 'a'; })), std::invalid_argument);
-  EXPECT_THROW(PointsSystems(with([](PointsSystem& b) { b.score_file = "a.sc"; })), std::invalid_argument);
-  EXPECT_THROW(PointsSystems(with([](PointsSystem& b) { b.values_file = "a.tmv"; })), std::invalid_argument);
+  // The first system is checked as the others are.
+  EXPECT_THROW(PointsSystems({{"index", "Index", 'I', AmericanPoints(), "i.sc", "i.tmv"}}), std::invalid_argument);
 }
 
 }  // namespace

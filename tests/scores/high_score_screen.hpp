@@ -126,6 +126,9 @@ class HighScoreScreen : public HeadlessGame {
 
   std::string Stored(const std::string& file) { return M().Files()[file].bytes; }
 
+  // The files of the console's machine, where the game keeps its scores.
+  FileDevice* Drive() { return console.Devices().files; }
+
   HighScoreTable StoredTable(const std::string& file) {
     const ScoreFileReading reading = ReadScoreRecords(Stored(file));
     EXPECT_TRUE(reading.ok) << reading.failure;

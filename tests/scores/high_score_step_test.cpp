@@ -27,7 +27,7 @@ TEST_F(HighScoreStepTest, AQualifyingTotalIsEnteredSortedInAndSaved) {
   table[2] = Entry("Cy", "12-03-1989", 20);
   Store("tmosaics.sca", table);
   M().Keys("Sam\r");
-  HighScoreStep(console, settings.colours, 60, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 60, *scoring_system, *settings.points_systems, player_name);
 
   // The prompt as the player first saw it.
   ASSERT_FALSE(keyboard->moments.empty());
@@ -57,7 +57,7 @@ TEST_F(HighScoreStepTest, TheEnglishTableHasItsOwnFile) {
   scoring_system = BuiltInPointsSystems().WithId("english");
   Store("tmosaics.sca", FullTable());
   M().Keys("Eve\r");
-  HighScoreStep(console, settings.colours, 3, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 3, *scoring_system, *settings.points_systems, player_name);
   HighScoreTable expected{};
   expected[0] = Entry("Eve", "12-21-1989", 3);
   EXPECT_EQ(Stored("tmosaics.sce"), ScoreRecordsText(expected));
@@ -67,7 +67,7 @@ TEST_F(HighScoreStepTest, TheEnglishTableHasItsOwnFile) {
 
 TEST_F(HighScoreStepTest, AQuotedNameKeepsItsLeadingBlanksAndComma) {
   M().Keys("  \"  Smith, J\"  \r");
-  HighScoreStep(console, settings.colours, 42, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 42, *scoring_system, *settings.points_systems, player_name);
   EXPECT_EQ(player_name, "  Smith, J");
   EXPECT_EQ(Stored("tmosaics.sca").substr(0, 30), "\"  Smith, J\",\"12-21-1989\",42\r\n");
   EXPECT_EQ(LoadHighScores(*console.Devices().files, "tmosaics.sca")[0].name, "  Smith, J");
@@ -123,7 +123,7 @@ TEST_F(HighScoreStepTest, TheNameEntryBeepsInQuietModeToo) {
 TEST_F(HighScoreStepTest, ATotalEqualToTheTenthTakesTheTenthPlace) {
   Store("tmosaics.sca", FullTable());
   M().Keys("Tie\r");
-  HighScoreStep(console, settings.colours, 10, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 10, *scoring_system, *settings.points_systems, player_name);
   HighScoreTable expected = FullTable();
   expected[9] = Entry("Tie", "12-21-1989", 10);
   EXPECT_EQ(StoredTable("tmosaics.sca"), expected);
@@ -136,7 +136,7 @@ TEST_F(HighScoreStepTest, ANewEntryGoesBelowEveryOlderOneWithItsScore) {
   table[8] = Entry("C", "01-01-1990", 10);  // ranks 9 and 10 both score 10
   Store("tmosaics.sca", table);
   M().Keys("New\r");
-  HighScoreStep(console, settings.colours, 70, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 70, *scoring_system, *settings.points_systems, player_name);
   HighScoreTable expected = table;
   // 100 90 70(P3) 70(A) 70(New) 60 50 40 30 10(C); P10 is dropped.
   for (int k = 9; k > 4; --k) expected[k] = expected[k - 1];
@@ -147,7 +147,7 @@ TEST_F(HighScoreStepTest, ANewEntryGoesBelowEveryOlderOneWithItsScore) {
 
 TEST_F(HighScoreStepTest, ATotalOfNothingIntoEmptyEntriesStaysTenth) {
   M().Keys("Zed\r");
-  HighScoreStep(console, settings.colours, 0, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 0, *scoring_system, *settings.points_systems, player_name);
   HighScoreTable expected{};
   expected[9] = Entry("Zed", "12-21-1989", 0);
   EXPECT_EQ(Stored("tmosaics.sca"), ScoreRecordsText(expected));
@@ -161,7 +161,7 @@ TEST_F(HighScoreStepTest, AnyTotalAboveNothingPassesTheEmptyEntries) {
   table[1] = Entry("Bob", "12-02-1989", 50);
   Store("tmosaics.sca", table);
   M().Keys("Low\r");
-  HighScoreStep(console, settings.colours, 1, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 1, *scoring_system, *settings.points_systems, player_name);
   EXPECT_EQ(StoredTable("tmosaics.sca")[2], Entry("Low", "12-21-1989", 1));
   EXPECT_EQ(StoredTable("tmosaics.sca")[3], HighScoreEntry{});
 }
@@ -192,7 +192,7 @@ TEST_F(HighScoreStepTest, ALowerTotalIsRefusedAndNothingIsSaved) {
   Store("tmosaics.sca", FullTable(), 33);
   M().Idle(2.5).Key('x');
   const double start = M().Now();
-  HighScoreStep(console, settings.colours, 9, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 9, *scoring_system, *settings.points_systems, player_name);
 
   ASSERT_EQ(M().Tones().size(), 1u);
   EXPECT_EQ(M().Tones()[0].hertz, 100);
@@ -220,7 +220,7 @@ TEST_F(HighScoreStepTest, AKeyDuringThePauseAlsoAnswersTheWait) {
   Store("tmosaics.sca", FullTable());
   M().Idle(0.5).Key('k');
   const double start = M().Now();
-  HighScoreStep(console, settings.colours, 9, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 9, *scoring_system, *settings.points_systems, player_name);
   EXPECT_LT(M().Now() - start, 1.0);
   EXPECT_EQ(FirstWaitShowing(kPressAnyKey), nullptr) << "the message shows only for an instant";
   EXPECT_TRUE(M().ScriptDone());
@@ -230,7 +230,7 @@ TEST_F(HighScoreStepTest, AKeyDuringThePauseAlsoAnswersTheWait) {
 TEST_F(HighScoreStepTest, AnExtendedKeyAtTheRefusalIsTakenWhole) {
   Store("tmosaics.sca", FullTable());
   M().Idle(3).ExtendedKey(0x48);
-  HighScoreStep(console, settings.colours, 9, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 9, *scoring_system, *settings.points_systems, player_name);
   EXPECT_FALSE(M().KeyWaiting()) << "no scan code is left for the next question";
 }
 
@@ -238,7 +238,7 @@ TEST_F(HighScoreStepTest, WithAMouseAClickOnTheMessageGoesOn) {
   Reboot(true);
   Store("tmosaics.sca", FullTable());
   M().Idle(3).Click(10, 3);  // the driver keeps the pointer on the strip
-  HighScoreStep(console, settings.colours, 9, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 9, *scoring_system, *settings.points_systems, player_name);
   const Moment* press = FirstWaitShowing(kPressAnyKey);
   ASSERT_NE(press, nullptr);
   EXPECT_EQ(press->pointer_x, 8 * 21) << "the left end of the strip, column 22";
@@ -253,7 +253,7 @@ TEST_F(HighScoreStepTest, WithAMouseAKeyGoesOnToo) {
   Reboot(true);
   Store("tmosaics.sca", FullTable());
   M().Idle(3).Key(' ');
-  HighScoreStep(console, settings.colours, 9, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 9, *scoring_system, *settings.points_systems, player_name);
   EXPECT_TRUE(M().ScriptDone());
 }
 
@@ -267,7 +267,7 @@ TEST_F(HighScoreStepTest, ADriveNotReadyIsProbedAgainAfterAKeyAndThenSaved) {
     if (m.row24.find(kNotReady) != std::string::npos && ++warnings == 2) M().directory_writable = true;
   };
   M().Keys("Sam\r").Key('r').Key('r');
-  HighScoreStep(console, settings.colours, 60, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 60, *scoring_system, *settings.points_systems, player_name);
 
   const Moment* warning = FirstWaitShowing(kNotReady, 24);
   ASSERT_NE(warning, nullptr);
@@ -299,7 +299,7 @@ TEST_F(HighScoreStepTest, EscAtTheWarningListsTheEntryButLeavesTheFile) {
   Store("tmosaics.sca", FullTable(), 33);
   M().directory_writable = false;
   M().Keys("Sam\r").Key(kEscKey);
-  HighScoreStep(console, settings.colours, 65, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 65, *scoring_system, *settings.points_systems, player_name);
   EXPECT_EQ(Stored("tmosaics.sca"), ScoreRecordsText(FullTable()));
   EXPECT_EQ(M().Files()["tmosaics.sca"].attributes, 0);
   EXPECT_EQ(BlinkingRanks(), std::vector<int>{5});
@@ -308,7 +308,7 @@ TEST_F(HighScoreStepTest, EscAtTheWarningListsTheEntryButLeavesTheFile) {
 
   // At the next game end the table comes from the file again.
   M().Idle(3).Key('x');
-  HighScoreStep(console, settings.colours, 5, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 5, *scoring_system, *settings.points_systems, player_name);
   EXPECT_TRUE(BlinkingRanks().empty());
   ExpectCells(16, 3, " 5. P5", ListAttribute(false));
 }
@@ -318,7 +318,7 @@ TEST_F(HighScoreStepTest, TheWarningWaitsForAKeyEvenWithAMouse) {
   Store("tmosaics.sca", FullTable(), 0);
   M().directory_writable = false;
   M().Keys("Sam\r").Click(40, 25).Click(10, 24).Key(kEscKey);
-  HighScoreStep(console, settings.colours, 60, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 60, *scoring_system, *settings.points_systems, player_name);
   EXPECT_EQ(M().Tones().size(), 1u) << "a click is no answer to the warning";
   EXPECT_TRUE(M().ScriptDone());
 }
@@ -327,7 +327,7 @@ TEST_F(HighScoreStepTest, AnExtendedKeyAtTheWarningRetriesOnce) {
   Store("tmosaics.sca", FullTable(), 0);
   M().directory_writable = false;
   M().Keys("Sam\r").ExtendedKey(0x1B).Key(kEscKey);  // a scan code of 27 is not Esc
-  HighScoreStep(console, settings.colours, 60, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 60, *scoring_system, *settings.points_systems, player_name);
   EXPECT_EQ(M().Tones().size(), 2u);
   EXPECT_TRUE(M().ScriptDone());
 }
@@ -337,7 +337,7 @@ TEST_F(HighScoreStepTest, TheWarningBlinksInTheMonochromeSchemeToo) {
   M().directory_writable = false;
   M().Files()["tmosaics.sca"] = {"", 0};
   M().Keys("Sam\r").Key(kEscKey);
-  HighScoreStep(console, settings.colours, 60, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 60, *scoring_system, *settings.points_systems, player_name);
   const Moment* warning = FirstWaitShowing(kNotReady, 24);
   ASSERT_NE(warning, nullptr);
   EXPECT_EQ(warning->attributes24[28], 0x8E);  // colour 30: blinking 14 on black
@@ -350,10 +350,34 @@ TEST_F(HighScoreStepTest, AnEntryMadeBeforeMidnightNoLongerBlinksAfterIt) {
   Store("tmosaics.sca", HighScoreTable{}, 0);
   M().directory_writable = false;
   M().Keys("Sam\r").Idle(60).Key(kEscKey);
-  HighScoreStep(console, settings.colours, 60, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 60, *scoring_system, *settings.points_systems, player_name);
   EXPECT_EQ(console.TodayText(), "01-01-1990");
   ExpectCells(12, 3, " 1. Sam", ListAttribute(false));
   ExpectCells(12, 23, "12-31-1989", ListAttribute(false));
+}
+
+// The score files are the ones the step is handed, whatever the console's
+// machine holds; without any the game cannot go on.
+TEST_F(HighScoreStepTest, TheScoresGoToTheFilesTheStepIsHanded) {
+  HeadlessPlatform other;
+  other.Files()["tmosaics.sca"] = {ScoreRecordsText(FullTable()), 33};
+  Store("tmosaics.sca", HighScoreTable{}, 33);
+  M().directory_writable = false;  // the console's own would take the warning
+  M().Keys("Sam\r");
+  EXPECT_TRUE(HighScoreStep(console, &other, settings.colours, 95, *scoring_system, *settings.points_systems, player_name));
+  HighScoreTable expected = FullTable();
+  InsertHighScore(expected, "Sam", "12-21-1989", 95);
+  EXPECT_EQ(other.Files()["tmosaics.sca"].bytes, ScoreRecordsText(expected));
+  EXPECT_EQ(Stored("tmosaics.sca"), ScoreRecordsText(HighScoreTable{}));
+  EXPECT_EQ(FirstWaitShowing(kNotReady, 24), nullptr);
+  EXPECT_TRUE(M().ScriptDone());
+
+  try {
+    HighScoreStep(console, nullptr, settings.colours, 95, *scoring_system, *settings.points_systems, player_name);
+    ADD_FAILURE() << "the step went on without files";
+  } catch (const FatalError& failure) {
+    EXPECT_STREQ(failure.what(), "tmosaics.sca: no file system");
+  }
 }
 
 // --- saves that fail, and saves that meet another game's ---------------------------
@@ -364,7 +388,7 @@ TEST_F(HighScoreStepTest, AnEntryMadeBeforeMidnightNoLongerBlinksAfterIt) {
 TEST_F(HighScoreStepTest, AScoreFileThatCannotBeCreatedTakesTheWarning) {
   M().directory_writable = false;
   M().Keys("Sam\r").Key(kEscKey);
-  HighScoreStep(console, settings.colours, 60, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 60, *scoring_system, *settings.points_systems, player_name);
   ASSERT_NE(FirstWaitShowing(kNotReady, 24), nullptr);
   EXPECT_TRUE(M().Files().empty());
   EXPECT_EQ(BlinkingRanks(), std::vector<int>{1});
@@ -385,7 +409,7 @@ TEST_F(HighScoreStepTest, ASaveThatFailsTakesTheWarningAndAKeyTriesAgain) {
     M().fail_writes_after = 10;
     M().write_failure = failure;
     M().Keys("Sam\r").Key('r').Key(kEscKey);
-    HighScoreStep(console, settings.colours, 65, *scoring_system, *settings.points_systems, player_name);
+    HighScoreStep(console, Drive(), settings.colours, 65, *scoring_system, *settings.points_systems, player_name);
     EXPECT_EQ(M().Tones().size(), 2u) << "the warning twice";
     EXPECT_EQ(Stored("tmosaics.sca"), ScoreRecordsText(FullTable()));
     EXPECT_EQ(BlinkingRanks(), std::vector<int>{5});
@@ -403,7 +427,7 @@ TEST_F(HighScoreStepTest, ASaveThatFailsTakesTheWarningAndAKeyTriesAgain) {
     if (m.row24.find(kNotReady) != std::string::npos) M().fail_writes_after = -1;
   };
   M().Keys("Sam\r").Key('r');
-  HighScoreStep(console, settings.colours, 65, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 65, *scoring_system, *settings.points_systems, player_name);
   EXPECT_EQ(StoredTable("tmosaics.sca")[4], Entry("Sam", "12-21-1989", 65));
   EXPECT_EQ(M().Files()["tmosaics.sca"].attributes, 33);
   EXPECT_TRUE(M().ScriptDone());
@@ -422,7 +446,7 @@ TEST_F(HighScoreStepTest, AGameThatSavedMeanwhileKeepsItsEntry) {
     Store("tmosaics.sca", other, 33);
   };
   M().Keys("Sam\r");
-  HighScoreStep(console, settings.colours, 65, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 65, *scoring_system, *settings.points_systems, player_name);
   const HighScoreTable saved = StoredTable("tmosaics.sca");
   EXPECT_EQ(saved[4], Entry("Sam", "12-21-1989", 65));
   EXPECT_EQ(saved[8], Entry("Other", "12-21-1989", 35));
@@ -439,7 +463,7 @@ TEST_F(HighScoreStepTest, AGameThatSavedMeanwhileKeepsItsEntry) {
   for (auto& entry : better) entry.score = static_cast<std::int16_t>(entry.score + 100);
   M().before_update = [&] { Store("tmosaics.sca", better, 33); };
   M().Keys("Sam\r");
-  HighScoreStep(console, settings.colours, 65, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 65, *scoring_system, *settings.points_systems, player_name);
   EXPECT_EQ(Stored("tmosaics.sca"), ScoreRecordsText(better));
   EXPECT_TRUE(BlinkingRanks().empty());
   ExpectCells(21, 3, "10. P10", ListAttribute(false));
@@ -467,7 +491,7 @@ TEST_P(RefusedScoreFile, IsNamedOnTheMessageLineAndKeptAsItIs) {
   file.not_regular = c.not_regular;
   M().Files()["tmosaics.sca"] = file;
   M().Keys("x");
-  HighScoreStep(console, settings.colours, 400, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 400, *scoring_system, *settings.points_systems, player_name);
 
   const std::string message = std::string(c.message) + ". Press any key";
   ASSERT_LE(message.size(), 79u);
@@ -502,7 +526,7 @@ TEST_F(HighScoreStepTest, AFileDamagedBeforeTheSaveIsRefusedAndKept) {
   M().before_update = [&] { M().Files()["tmosaics.sca"] = {"\"Sam\",\"d\",40000\r\n", 0}; };
   M().Keys("Sam\r");
   M().Keys("x");
-  HighScoreStep(console, settings.colours, 65, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 65, *scoring_system, *settings.points_systems, player_name);
   EXPECT_NE(FirstWaitShowing("tmosaics.sca: record 1 has a score outside -32768..32767. Press any key"), nullptr);
   EXPECT_EQ(Stored("tmosaics.sca"), "\"Sam\",\"d\",40000\r\n");
   // The Scoring box as the scoring of the game left it: no list over it.
@@ -515,7 +539,7 @@ TEST_F(HighScoreStepTest, ARefusalTooLongForTheMessageLineIsCutToFit) {
   M().Files()["tmosaics.sca"] = {"", 0};
   M().Files()["tmosaics.sca"].not_regular = "something that is no regular file " + std::string(100, 'z');
   M().Keys("x");
-  HighScoreStep(console, settings.colours, 65, *scoring_system, *settings.points_systems, player_name);
+  HighScoreStep(console, Drive(), settings.colours, 65, *scoring_system, *settings.points_systems, player_name);
   ASSERT_EQ(keyboard->moments.size(), 1u);
   const std::string& row = keyboard->moments.front().row25;
   EXPECT_EQ(row.substr(0, 51), "tmosaics.sca: is something that is no regular file ");
