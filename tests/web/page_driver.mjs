@@ -32,7 +32,9 @@
 //   keydown KEY                 a keydown event of that key value
 //   upload FILE...              the files given to the page's upload;
 //                               answers "note TEXT", what the page says
-//   download FOLDER             the page's download, into the folder
+//   download FOLDER [SELECTOR]  the page's download (its button of that
+//                               selector, #download by default), into the folder
+//   uploadto SELECTOR FILE      the file given to that file input
 //   storage NAME                "bytes HEX" of the score file, "bytes -"
 //   metrics                     "metrics TASK SCRIPT NOW": seconds the page's
 //                               thread has worked, run script, and its clock
@@ -219,7 +221,14 @@ async function run(line) {
       const session = await page.createCDPSession();
       await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: rest[0],
                                                          browserContextId: context.id });
-      await page.click('#download');
+      await page.click(rest[1] || '#download');
+      return 'ok';
+    }
+    case 'uploadto': {
+      // The file given to the page's file input of that selector.
+      const input = await page.$(rest[0]);
+      await input.uploadFile(...rest.slice(1));
+      await settle();
       return 'ok';
     }
     case 'screen':

@@ -206,7 +206,10 @@ std::string PageSession::Upload(const std::vector<std::string>& files) {
   return Ask(command).substr(5);
 }
 
-void PageSession::Download(const std::string& folder) { Ask("download " + folder); }
+void PageSession::Download(const std::string& folder, const std::string& button) {
+  Ask("download " + folder + " " + button);
+}
+void PageSession::UploadTo(const std::string& input, const std::string& file) { Ask("uploadto " + input + " " + file); }
 
 PageScreen PageSession::Screen() {
   std::istringstream in(Ask("screen"));

@@ -86,7 +86,8 @@ class PageSession {
   void Click(int column, int row);
   void KeyDown(const std::string& key);  // a key by its value, as the page's event gives it
   std::string Upload(const std::vector<std::string>& files);  // what the page says
-  void Download(const std::string& folder);
+  void Download(const std::string& folder, const std::string& button = "#download");
+  void UploadTo(const std::string& input, const std::string& file);
   void Move(int column, int row);
   PageScreen Screen();
   bool PlainPageShown();

@@ -202,6 +202,11 @@ DeckArray DealOfSeed(std::uint64_t seed) {
   return slots;
 }
 
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // A position for every turn, each free one once: 1, 8, 15, 22, 4, ...
 int PositionOfTurn(int turn) { return 7 * turn % 25 + 1; }
 
@@ -745,7 +750,6 @@ TEST_F(WebPage, ReviewAfterAGameIsTheTerminals) {
   Page().Evaluate("document.getElementById('share-review').click()");
   const std::string code_reviewed = panel("reviewed");
   const std::string expected_code_review = terminal("--review " + code);
-  std::filesystem::remove_all(state);
   ASSERT_NE(expected_review.find("Expected points lost"), std::string::npos) << expected_review;
   // The page's text comes back as JSON: its new lines escaped.
   const auto json = [](std::string text) {
@@ -755,8 +759,34 @@ TEST_F(WebPage, ReviewAfterAGameIsTheTerminals) {
   };
   EXPECT_EQ(reviewed, json(expected_review));
   EXPECT_EQ(counted, json(expected_stats));
+
+  // The history goes out as the terminal's file, and one comes in: the
+  // panel then lists and reviews its games.
+  const std::filesystem::path down = state / "down";
+  std::filesystem::create_directories(down);
+  Page().Download(down.string(), "#history-download");
+  std::string downloaded;
+  for (int wait = 0; wait < 200 && downloaded.empty(); ++wait) {
+    downloaded = FileBytes(down / "history.jsonl");
+    if (downloaded.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(downloaded, history);
+  GameRecord other = games[0];
+  other.deal = 777;
+  other.cards = CardsOfDeal(777);
+  other.total = std::nullopt;
+  other.positions.resize(3);
+  { std::ofstream(state / "other.jsonl", std::ios::binary) << history << RecordLine(other) << "\n"; }
+  Page().UploadTo("#history-upload", (state / "other.jsonl").string());
+  EXPECT_EQ(Page().Evaluate("new Promise((done) => { const wait = () => document.getElementById('records-game')"
+                            ".options.length === 2 ? done(true) : setTimeout(wait, 20); wait(); })"),
+            "true");
+  std::string uploaded;
+  ASSERT_TRUE(Page().StoredFile("history.jsonl", uploaded));
+  EXPECT_EQ(uploaded, history + RecordLine(other) + "\n");
   ASSERT_NE(expected_code_review.find("Expected points lost"), std::string::npos) << expected_code_review;
   EXPECT_EQ(code_reviewed, json(expected_code_review));
+  std::filesystem::remove_all(state);
 }
 
 // A game in progress survives a reload: the next load takes it up at the
@@ -860,11 +890,6 @@ TEST_F(WebPage, PlaysOfflineAfterOneVisit) {
   Play({Text("7")});
   Do(Key("Enter"), "a card placed offline");
   Page().SetOffline(false);
-}
-
-std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // An update of the site is picked up on the next visit, though the
