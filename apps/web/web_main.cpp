@@ -26,6 +26,8 @@ EM_JS(char*, PageCommandTail, (), { return stringToNewUTF8(Module.tallyPage.sett
 EM_JS(int, PageWantsCoach, (), { return Module.tallyPage.setting('coach') !== null ? 1 : 0; });
 EM_JS(int, PageRefusesMouse, (), { return Module.tallyPage.setting('no-mouse') !== null ? 1 : 0; });
 EM_JS(char*, PageDeal, (), { return stringToNewUTF8(Module.tallyPage.setting('deal') || ""); });
+// This tab's name for its game in progress.
+EM_JS(char*, PageTab, (), { return stringToNewUTF8(Module.tallyPage.tab()); });
 EM_JS(void, PageNote, (const char* text), { Module.tallyPage.note(UTF8ToString(text)); });
 // A line for the page that says the game has ended: the chosen deal's.
 EM_JS(void, PageEndLine, (const char* text), { Module.tallyPage.endLine(UTF8ToString(text)); });
@@ -44,7 +46,7 @@ int main() {
   tally::WebStorageFiles files;
   std::optional<tally::PageCoach> coach;  // outlives the game
   tally::WebHistoryStore history(files);
-  tally::PageGameKeeper keeper(files);
+  tally::PageGameKeeper keeper(files, TakeText(PageTab()));
   tally::RunParts run;
   run.history = &history;
   run.keeper = &keeper;
