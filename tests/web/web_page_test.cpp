@@ -534,7 +534,11 @@ TEST_F(WebPage, ScoreFilesUploadedAndDownloaded) {
   const std::string bytes = ScoreRecordsText(table);
   { std::ofstream(folder / "tmosaics.sca", std::ios::binary) << bytes; }
 
+  { std::ofstream(folder / "scores.txt", std::ios::binary) << bytes; }
+
   Page().Open(false, kNoMouse);
+  // The score files are the points systems' own, named by the game.
+  EXPECT_EQ(Page().Upload({(folder / "scores.txt").string()}), "Only tmosaics.sca and tmosaics.sce are score files.");
   EXPECT_EQ(Page().Upload({(folder / "tmosaics.sca").string()}), "Kept tmosaics.sca.");
   std::string stored;
   ASSERT_TRUE(Page().StoredFile("tmosaics.sca", stored));

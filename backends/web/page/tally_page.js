@@ -10,7 +10,6 @@
   const COLUMNS = 80;
   const CELLS = ROWS * COLUMNS;
   const STARTUP_CELL = 0x0700;
-  const SCORE_FILES = ['tmosaics.sca', 'tmosaics.sce'];
 
   const params = new URLSearchParams(location.search);
 
@@ -371,6 +370,13 @@
     // This tab's own name for its game in progress (see tabReady).
     tab() { return tabId; },
 
+    // The points systems' score files, named by the game as it starts.
+    scoreFiles(names) {
+      scoreFiles = names;
+      const upload = document.getElementById('upload');
+      upload.accept = Array.from(new Set(names.map((name) => name.slice(name.lastIndexOf('.'))))).join(',');
+    },
+
     // A game has gone into the history.
     recorded() { showReviewButton(); },
 
@@ -405,11 +411,17 @@
   // replace the page's.
 
   const storage = window.tallyStorage;
+  let scoreFiles = [];  // the game's, in the order of its points systems
+
+  // "a", "a and b", "a, b and c".
+  function listed(names) {
+    return names.length < 2 ? names.join('') : names.slice(0, -1).join(', ') + ' and ' + names[names.length - 1];
+  }
 
   document.getElementById('download').addEventListener('click', async (e) => {
     e.currentTarget.blur();
     let any = false;
-    for (const name of SCORE_FILES) {
+    for (const name of scoreFiles) {
       const bytes = await storage.read(name);
       if (bytes === null) continue;
       const link = document.createElement('a');
@@ -426,7 +438,7 @@
     const taken = [];
     for (const file of e.target.files) {
       const name = file.name.toLowerCase();
-      if (!SCORE_FILES.includes(name)) continue;
+      if (!scoreFiles.includes(name)) continue;
       try {
         await storage.keep(name, new Uint8Array(await file.arrayBuffer()));
         taken.push(name);
@@ -436,8 +448,8 @@
       }
     }
     e.target.value = '';
-    note.textContent = taken.length ? 'Kept ' + taken.join(' and ') + '.'
-                                    : 'Only tmosaics.sca and tmosaics.sce are score files.';
+    note.textContent = taken.length ? 'Kept ' + listed(taken) + '.'
+                                    : 'Only ' + listed(scoreFiles) + ' are score files.';
   });
 
   // --- the records ---------------------------------------------------------------
