@@ -63,6 +63,11 @@ const PointsSystem* PointsSystems::WithPoints(const PointsTable& points) const {
   return nullptr;
 }
 
+const PointsSystem* PointsSystems::At(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= systems_.size()) return nullptr;
+  return &systems_[static_cast<std::size_t>(index)];
+}
+
 const PointsSystems& BuiltInPointsSystems() {
   static const PointsSystems built_in = MakeBuiltIn();
   return built_in;

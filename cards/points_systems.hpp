@@ -40,6 +40,7 @@ class PointsSystems {
   const PointsSystem* WithId(std::string_view id) const;  // in any case
   const PointsSystem* WithMenuKey(char key) const;        // in any case
   const PointsSystem* WithPoints(const PointsTable& points) const;
+  const PointsSystem* At(int index) const;  // by place in All(), from 0
 
  private:
   std::vector<PointsSystem> systems_;

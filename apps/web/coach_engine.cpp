@@ -42,16 +42,27 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE Engine* coach_engine_new() { return new Engine; }
 
-// The game's points systems, and the stored values file of each.
+// The game's points systems, and the stored values file of each ("" for a
+// system the game does not have).
 EMSCRIPTEN_KEEPALIVE int coach_engine_systems() { return static_cast<int>(tally::BuiltInPointsSystems().All().size()); }
 EMSCRIPTEN_KEEPALIVE const char* coach_engine_values_file(int system) {
-  return tally::BuiltInPointsSystems().All()[static_cast<std::size_t>(system)].values_file.c_str();
+  const tally::PointsSystem* points = tally::BuiltInPointsSystems().At(system);
+  return points != nullptr ? points->values_file.c_str() : "";
 }
 
 // Takes the values file's bytes for a system (null, with `why` saying why,
-// when the page could not fetch it): 1 when they make its expert.
+// when the page could not fetch it): 1 when they make its expert; 0, the
+// reason said, when they do not or the game has no such system.
 EMSCRIPTEN_KEEPALIVE int coach_engine_load(Engine* engine, int system, const char* bytes, int size, const char* why) {
-  const tally::PointsSystem& points = tally::BuiltInPointsSystems().All()[static_cast<std::size_t>(system)];
+  const tally::PointsSystem* known = tally::BuiltInPointsSystems().At(system);
+  if (known == nullptr) {
+    const std::string said = "The coach was offered values for points system " + std::to_string(system) +
+                             ", but the game has " + std::to_string(tally::BuiltInPointsSystems().All().size()) +
+                             " (0 to " + std::to_string(tally::BuiltInPointsSystems().All().size() - 1) + ").";
+    if (engine->reasons.find(said) == std::string::npos) engine->reasons += said + " ";
+    return 0;
+  }
+  const tally::PointsSystem& points = *known;
   std::string reason = why != nullptr ? why : "";
   if (bytes != nullptr && size >= 0) {
     if (const auto file = tally::strategy::ParseValues(std::string_view(bytes, static_cast<std::size_t>(size)), reason)) {

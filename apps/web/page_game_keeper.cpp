@@ -13,10 +13,15 @@ constexpr int kVersion = 1;
 
 }  // namespace
 
+std::string PageGameKeeper::FileNameOfTab(std::string_view tab) {
+  const bool named = tab.size() == 16 && tab.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+  return named ? "game-" + std::string(tab) + ".txt" : "game.txt";
+}
+
 std::optional<KeptGame> PageGameKeeper::Kept() {
   std::string text, error;
   const FileStatus status = files_.Read(
-      kFileName,
+      file_name_,
       [&](ByteSource& bytes) {
         char buffer[512];
         for (std::ptrdiff_t n; (n = bytes.Read(buffer, sizeof buffer)) > 0 && text.size() < 4096;)
@@ -79,7 +84,7 @@ void PageGameKeeper::Write(const std::string& line) {
   // A game the storage refuses to keep is simply not taken up again.
   std::string error;
   files_.Update(
-      kFileName, 0,
+      file_name_, 0,
       [&](ByteSource&, std::string& replacement) {
         replacement = line;
         return true;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "backends/web/web_history_store.hpp"
+#include "cards/points_systems.hpp"
 #include "backends/web/web_platform.hpp"
 #include "backends/web/web_storage_files.hpp"
 #include "page_coach.hpp"
@@ -26,6 +27,13 @@ EM_JS(char*, PageCommandTail, (), { return stringToNewUTF8(Module.tallyPage.sett
 EM_JS(int, PageWantsCoach, (), { return Module.tallyPage.setting('coach') !== null ? 1 : 0; });
 EM_JS(int, PageRefusesMouse, (), { return Module.tallyPage.setting('no-mouse') !== null ? 1 : 0; });
 EM_JS(char*, PageDeal, (), { return stringToNewUTF8(Module.tallyPage.setting('deal') || ""); });
+// The points systems' score files, one a line, for the page's download and
+// upload.
+EM_JS(void, PageScoreFiles, (const char* names), {
+  Module.tallyPage.scoreFiles(UTF8ToString(names).split('\n').filter((name) => name));
+});
+// This tab's name for its game in progress.
+EM_JS(char*, PageTab, (), { return stringToNewUTF8(Module.tallyPage.tab()); });
 EM_JS(void, PageNote, (const char* text), { Module.tallyPage.note(UTF8ToString(text)); });
 // A line for the page that says the game has ended: the chosen deal's.
 EM_JS(void, PageEndLine, (const char* text), { Module.tallyPage.endLine(UTF8ToString(text)); });
@@ -39,12 +47,15 @@ std::string TakeText(char* text) {
 }  // namespace
 
 int main() {
+  std::string score_files;
+  for (const tally::PointsSystem& system : tally::BuiltInPointsSystems().All()) score_files += system.score_file + "\n";
+  PageScoreFiles(score_files.c_str());
   tally::WebPlatform page(TakeText(PageCommandTail()));
   if (PageRefusesMouse() != 0) page.RefuseMouse();
   tally::WebStorageFiles files;
   std::optional<tally::PageCoach> coach;  // outlives the game
   tally::WebHistoryStore history(files);
-  tally::PageGameKeeper keeper(files);
+  tally::PageGameKeeper keeper(files, TakeText(PageTab()));
   tally::RunParts run;
   run.history = &history;
   run.keeper = &keeper;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -52,6 +53,11 @@ TEST(PointsSystems, LookupsByIdKeyAndPointsInAnyCase) {
   EXPECT_EQ(systems.WithMenuKey('E'), nullptr);
   EXPECT_EQ(systems.WithPoints(systems.All()[1].points), &systems.All()[1]);
   EXPECT_EQ(systems.WithPoints(EnglishPoints()), nullptr);
+  // By place in the order offered, as the page's coach names a system.
+  EXPECT_EQ(systems.At(0), &systems.All()[0]);
+  EXPECT_EQ(systems.At(1), &systems.All()[1]);
+  for (const int outside : {2, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()})
+    EXPECT_EQ(systems.At(outside), nullptr) << outside;
 }
 
 // Every lookup finds one system: a registry whose systems share what the

@@ -534,7 +534,11 @@ TEST_F(WebPage, ScoreFilesUploadedAndDownloaded) {
   const std::string bytes = ScoreRecordsText(table);
   { std::ofstream(folder / "tmosaics.sca", std::ios::binary) << bytes; }
 
+  { std::ofstream(folder / "scores.txt", std::ios::binary) << bytes; }
+
   Page().Open(false, kNoMouse);
+  // The score files are the points systems' own, named by the game.
+  EXPECT_EQ(Page().Upload({(folder / "scores.txt").string()}), "Only tmosaics.sca and tmosaics.sce are score files.");
   EXPECT_EQ(Page().Upload({(folder / "tmosaics.sca").string()}), "Kept tmosaics.sca.");
   std::string stored;
   ASSERT_TRUE(Page().StoredFile("tmosaics.sca", stored));
@@ -826,6 +830,43 @@ TEST_F(WebPage, AReloadAfterFiveCardsTakesTheGameUp) {
   Page().Reload();
   EXPECT_NE(RowText(Page().Screen(), 25).find("Instructions, American play, or English play"), std::string::npos)
       << PageText(Page().Screen());
+}
+
+// The game in progress belongs to the tab that plays it: a second tab of
+// the page opens on the title, and its own game in progress leaves the
+// first tab's as it was; each tab's reload takes up its own game.
+TEST_F(WebPage, EachTabKeepsItsOwnGameInProgress) {
+  Page().Open(false, kNoMouse);
+  GameSoFar first;
+  first.system = "A";
+  first.dealt = DealOfSeed(RunDealNumber(kSeed, 1));
+  Play({Key("a")});
+  for (int turn = 0; turn < 5; ++turn) {
+    Play({Text(std::to_string(PositionOfTurn(turn))), Key("Enter")});
+    first.placed.push_back(PositionOfTurn(turn));
+  }
+  ASSERT_TRUE(SameAsModel(Page().Screen(), PlayScreenModel(kColourValues, first))) << "the first tab's game";
+
+  Page().OpenTab(kNoMouse);
+  Page().SwitchTab(1);
+  ASSERT_NE(RowText(Page().Screen(), 25).find("Instructions, American play, or English play"), std::string::npos)
+      << "a second tab opens on the title: " << PageText(Page().Screen());
+  Page().Press("e");
+  for (int turn = 0; turn < 3; ++turn) {
+    Page().Type(std::to_string(26 - PositionOfTurn(turn)));
+    Page().Press("Enter");
+  }
+  const PageScreen second = Page().Screen();
+  EXPECT_NE(RowText(second, 25).find("Position 1-25"), std::string::npos) << PageText(second);
+
+  Page().SwitchTab(0);
+  Page().Reload();
+  EXPECT_TRUE(SameAsModel(Page().Screen(), PlayScreenModel(kColourValues, first)))
+      << "the first tab takes up its own game: " << PageText(Page().Screen());
+  Page().SwitchTab(1);
+  Page().Reload();
+  const PageScreen again = Page().Screen();
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(RowText(again, row), RowText(second, row)) << "the second tab's game, row " << row;
 }
 
 // Two tabs of the page whose games end at the same moment save at once:

@@ -10,7 +10,6 @@
   const COLUMNS = 80;
   const CELLS = ROWS * COLUMNS;
   const STARTUP_CELL = 0x0700;
-  const SCORE_FILES = ['tmosaics.sca', 'tmosaics.sce'];
 
   const params = new URLSearchParams(location.search);
 
@@ -368,6 +367,16 @@
 
     setting(name) { return params.get(name); },
 
+    // This tab's own name for its game in progress (see tabReady).
+    tab() { return tabId; },
+
+    // The points systems' score files, named by the game as it starts.
+    scoreFiles(names) {
+      scoreFiles = names;
+      const upload = document.getElementById('upload');
+      upload.accept = Array.from(new Set(names.map((name) => name.slice(name.lastIndexOf('.'))))).join(',');
+    },
+
     // A game has gone into the history.
     recorded() { showReviewButton(); },
 
@@ -402,11 +411,17 @@
   // replace the page's.
 
   const storage = window.tallyStorage;
+  let scoreFiles = [];  // the game's, in the order of its points systems
+
+  // "a", "a and b", "a, b and c".
+  function listed(names) {
+    return names.length < 2 ? names.join('') : names.slice(0, -1).join(', ') + ' and ' + names[names.length - 1];
+  }
 
   document.getElementById('download').addEventListener('click', async (e) => {
     e.currentTarget.blur();
     let any = false;
-    for (const name of SCORE_FILES) {
+    for (const name of scoreFiles) {
       const bytes = await storage.read(name);
       if (bytes === null) continue;
       const link = document.createElement('a');
@@ -423,7 +438,7 @@
     const taken = [];
     for (const file of e.target.files) {
       const name = file.name.toLowerCase();
-      if (!SCORE_FILES.includes(name)) continue;
+      if (!scoreFiles.includes(name)) continue;
       try {
         await storage.keep(name, new Uint8Array(await file.arrayBuffer()));
         taken.push(name);
@@ -433,8 +448,8 @@
       }
     }
     e.target.value = '';
-    note.textContent = taken.length ? 'Kept ' + taken.join(' and ') + '.'
-                                    : 'Only tmosaics.sca and tmosaics.sce are score files.';
+    note.textContent = taken.length ? 'Kept ' + listed(taken) + '.'
+                                    : 'Only ' + listed(scoreFiles) + ' are score files.';
   });
 
   // --- the records ---------------------------------------------------------------
@@ -635,6 +650,47 @@
     return coach;
   }
 
+  // --- the tab's own game ---------------------------------------------------------
+  // The game in progress is kept under a name of this tab's own, held in the
+  // tab's sessionStorage: a reload, or a phone bringing back a tab it
+  // discarded, finds the same name, and another tab never sees it. A tab
+  // made by duplicating this one starts with a copy of its sessionStorage;
+  // the name's lock between tabs, held while the tab lives, tells them
+  // apart: a name still held a moment after the load belongs to a live tab,
+  // and this one takes a new name of its own.
+
+  const TAB_KEY = 'tally-mosaics-tab';
+  const freshTabId = () => Array.from(crypto.getRandomValues(new Uint8Array(8)),
+                                      (b) => b.toString(16).padStart(2, '0')).join('');
+  let tabId = '';
+  try { tabId = sessionStorage.getItem(TAB_KEY) || ''; } catch (error) { tabId = ''; }
+  function nameTab(id) {
+    tabId = id;
+    try { sessionStorage.setItem(TAB_KEY, id); } catch (error) { /* kept for this load only */ }
+  }
+  if (!/^[0-9a-f]{16}$/.test(tabId)) nameTab(freshTabId());
+
+  function holdTabName(id, waitMs) {
+    // Resolves true once this tab holds the name's lock (kept until the tab
+    // goes), false when another tab still holds it after `waitMs`.
+    return new Promise((resolve) => {
+      const signal = AbortSignal.timeout(waitMs);
+      navigator.locks.request('tally-mosaics-tab-' + id, { signal }, () => {
+        resolve(true);
+        return new Promise(() => {});
+      }).catch(() => resolve(false));
+    });
+  }
+  async function claimTab() {
+    if (!navigator.locks) return;
+    // (The page this one reloads lets go of the name as it unloads.)
+    try {
+      if (await holdTabName(tabId, 1000)) return;
+      nameTab(freshTabId());
+      await holdTabName(tabId, 1000);
+    } catch (error) { /* no locks: the name as it is */ }
+  }
+
   // --- starting the game ----------------------------------------------------------
 
   window.Module = {
@@ -652,9 +708,11 @@
                    'http://127.0.0.1:8000/ (any static web server of this folder will do).');
   } else {
     if (params.has('coach')) Module.tallyCoach = startCoach();
-    const script = document.createElement('script');
-    script.src = siteFile('tmosaics.js');
-    document.body.appendChild(script);
+    claimTab().then(() => {
+      const script = document.createElement('script');
+      script.src = siteFile('tmosaics.js');
+      document.body.appendChild(script);
+    });
     // Kept for playing offline, and for installing the page as an app.
     if ('serviceWorker' in navigator && window.isSecureContext)
       navigator.serviceWorker.register('sw.js').catch(() => {});
