@@ -1,5 +1,9 @@
 #include "flow/game_cycle.hpp"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "cards/game.hpp"
 #include "console/message_line.hpp"
 #include "console/mouse_services.hpp"
@@ -42,6 +46,89 @@ void GameCycle(const CycleParts& given) {
   ShutDown(parts.console, parts.settings);
 }
 
+namespace {
+
+// The game a keeper kept unfinished, with its points system; none when
+// nothing was kept, the run has begun its games, or the system is unknown.
+struct TakenUpGame {
+  KeptGame kept;
+  const PointsSystem* system = nullptr;
+};
+
+std::optional<TakenUpGame> GameToTakeUp(const RunSettings& settings, const GameRecording& recording) {
+  if (recording.keeper == nullptr || recording.games != 0) return std::nullopt;
+  std::optional<KeptGame> kept = recording.keeper->Kept();
+  if (!kept) return std::nullopt;
+  const PointsSystem* system = settings.points_systems->WithId(kept->system);
+  if (system == nullptr) return std::nullopt;
+  return TakenUpGame{std::move(*kept), system};
+}
+
+// The title screen and its menu until the player picks a points system,
+// the instructions page as often as asked for.
+const PointsSystem& ChosenSystem(Console& console, const RunSettings& settings, Coaching& coaching) {
+  const ColourSchemeRecord& colours = settings.colours;
+  for (;;) {
+    console.ClearScreen();
+    DrawTitleScreen(console, colours);
+    coaching.ShowNote(console, colours);
+    if (const PointsSystem* system = TitleMenu(console, settings)) return *system;
+    ShowInstructions(console, colours);
+    console.SelectTextMode();
+    console.SetColours(colours.NormalForeground, colours.NormalBackground);
+  }
+}
+
+// Which deal a game of the run is dealt from.
+struct PassDeal {
+  DealNumber number = 0;
+  bool chosen = false;  // the player chose it: not entered in the high scores
+  bool daily = false;   // the deal of the day
+
+  std::string Label() const {
+    return !chosen ? "" : (daily ? "Deal of the day " : "Deal ") + std::to_string(number);
+  }
+};
+
+// The first game's deal is the clock seed start-up used, unless the player
+// chose one; each later game is seeded with a number of its own.
+PassDeal DealOfPass(Console& console, const RunSettings& settings, const GameRecording& recording,
+                    const std::optional<TakenUpGame>& taken_up) {
+  const int number_in_run = recording.games;
+  PassDeal deal;
+  if (taken_up) {
+    deal = {taken_up->kept.deal, taken_up->kept.chosen, taken_up->kept.daily};
+  } else if (number_in_run == 1 && recording.chosen_deal.has_value()) {
+    deal = {*recording.chosen_deal, true, recording.daily};
+  } else {
+    deal.number = RunDealNumber(settings.clock_seed, number_in_run);
+  }
+  if (taken_up || deal.chosen || number_in_run > 1) console.SeedRandomWith(deal.number);
+  return deal;
+}
+
+// A finished table scored, the coach's total shown and the high scores
+// stepped through; the record takes the total and whether it was entered.
+void ScoreFinishedGame(Console& console, FileDevice* score_files, const RunSettings& settings, Coaching& coaching,
+                       Game& game, const PassDeal& deal, std::string& player_name, GameRecord& record) {
+  const ColourSchemeRecord& colours = settings.colours;
+  const int total = ComputeScores(console, colours, game);
+  coaching.ShowExpertResult(console, colours, total);
+  EntryTerms terms;
+  terms.may_enter = !coaching.HintsUsed() && !deal.chosen;
+  if (deal.chosen) {
+    terms.refusal = kChosenDealRefusal;
+    terms.refusal_stays = true;  // until a key: the player reads why no name was asked
+  }
+  terms.free_warning_row = [&] { coaching.ClearCoachRow(console, colours); };
+  record.entered = HighScoreStep(console, score_files, colours, total, *game.system, *settings.points_systems,
+                                 player_name, terms);
+  record.total = total;
+  record.expert = coaching.ExpertTotalShown();
+}
+
+}  // namespace
+
 PlayAgainAnswer GamePass(const CycleParts& given) {
   OwnParts own;
   const CycleParts parts = Completed(given, own);
@@ -50,79 +137,38 @@ PlayAgainAnswer GamePass(const CycleParts& given) {
   Coaching& coaching = *parts.coaching;
   Game& game = *parts.game;
   GameRecording& recording = *parts.recording;
-  std::string& player_name = *parts.player_name;
-  const ColourSchemeRecord& colours = settings.colours;
   FileDevice* const score_files = console.Devices().files;  // none: a scored game cannot go on
   // The game a keeper kept unfinished is the run's first, taken up where it
   // was: no title screen, its own deal and points system.
-  std::optional<KeptGame> kept;
-  const PointsSystem* kept_system = nullptr;
-  if (recording.keeper != nullptr && recording.games == 0) {
-    kept = recording.keeper->Kept();
-    if (kept) kept_system = settings.points_systems->WithId(kept->system);
-    if (kept_system == nullptr) kept.reset();
+  const std::optional<TakenUpGame> kept = GameToTakeUp(settings, recording);
+  console.SelectTextMode();
+  console.SetColours(settings.colours.NormalForeground, settings.colours.NormalBackground);
+  const PointsSystem& system = kept ? *kept->system : ChosenSystem(console, settings, coaching);
+  game = NewGame(system);
+  ++recording.games;
+  const PassDeal deal = DealOfPass(console, settings, recording, kept);
+  GameTakenUp taken_up;
+  if (kept) taken_up.positions_before = kept->kept.positions;
+  if (recording.keeper != nullptr)
+    taken_up.placed = [&](const Game& so_far) {
+      recording.keeper->Keep({system.id, deal.number, deal.chosen, deal.daily, RecordOfGame(so_far).positions});
+    };
+  const GameOutcome outcome = PlayGame(console, settings, coaching, game, deal.Label(), taken_up);
+  if (recording.keeper != nullptr) recording.keeper->Forget();
+  GameRecord record = RecordOfGame(game);
+  record.deal = deal.number;
+  record.chosen = deal.chosen;
+  record.daily = deal.daily;
+  if (outcome == GameOutcome::kCompleted)
+    ScoreFinishedGame(console, score_files, settings, coaching, game, deal, *parts.player_name, record);
+  record.hints = coaching.HintsUsed();
+  if (deal.chosen) {
+    recording.chosen_game = record;
+    recording.chosen_system_name = game.system->name;
+    recording.chosen_share_code = ShareCode(record, *settings.points_systems);
   }
-  for (;;) {
-    console.SelectTextMode();
-    console.SetColours(colours.NormalForeground, colours.NormalBackground);
-    const PointsSystem* system = kept_system;
-    if (system == nullptr) {
-      console.ClearScreen();
-      DrawTitleScreen(console, colours);
-      coaching.ShowNote(console, colours);
-      system = TitleMenu(console, settings);
-    }
-    if (system == nullptr) {
-      ShowInstructions(console, colours);
-      continue;
-    }
-    game = NewGame(*system);
-    // The deal's number: the first game's is the clock seed start-up used,
-    // each later one is seeded with a number of its own.
-    const int number_in_run = ++recording.games;
-    const bool chosen = kept ? kept->chosen : number_in_run == 1 && recording.chosen_deal.has_value();
-    const bool daily = kept ? kept->daily : chosen && recording.daily;
-    const DealNumber deal = kept     ? kept->deal
-                            : chosen ? *recording.chosen_deal
-                                     : RunDealNumber(settings.clock_seed, number_in_run);
-    if (kept || chosen || number_in_run > 1) console.SeedRandomWith(deal);
-    const std::string deal_label = !chosen ? "" : (daily ? "Deal of the day " : "Deal ") + std::to_string(deal);
-    GameTakenUp taken_up;
-    if (kept) taken_up.positions_before = kept->positions;
-    if (recording.keeper != nullptr)
-      taken_up.placed = [&](const Game& so_far) {
-        recording.keeper->Keep({system->id, deal, chosen, daily, RecordOfGame(so_far).positions});
-      };
-    const GameOutcome outcome = PlayGame(console, settings, coaching, game, deal_label, taken_up);
-    if (recording.keeper != nullptr) recording.keeper->Forget();
-    GameRecord record = RecordOfGame(game);
-    record.deal = deal;
-    record.chosen = chosen;
-    record.daily = daily;
-    if (outcome == GameOutcome::kCompleted) {
-      const int total = ComputeScores(console, colours, game);
-      coaching.ShowExpertResult(console, colours, total);
-      EntryTerms terms;
-      terms.may_enter = !coaching.HintsUsed() && !chosen;
-      if (chosen) {
-        terms.refusal = kChosenDealRefusal;
-        terms.refusal_stays = true;  // until a key: the player reads why no name was asked
-      }
-      terms.free_warning_row = [&] { coaching.ClearCoachRow(console, colours); };
-      record.entered = HighScoreStep(console, score_files, colours, total, *game.system, *settings.points_systems,
-                                     player_name, terms);
-      record.total = total;
-      record.expert = coaching.ExpertTotalShown();
-    }
-    record.hints = coaching.HintsUsed();
-    if (chosen) {
-      recording.chosen_game = record;
-      recording.chosen_system_name = game.system->name;
-      recording.chosen_share_code = ShareCode(record, *settings.points_systems);
-    }
-    if (recording.recorder != nullptr) recording.recorder->Record(record);
-    return PlayAgainPrompt(console, colours);
-  }
+  if (recording.recorder != nullptr) recording.recorder->Record(record);
+  return PlayAgainPrompt(console, settings.colours);
 }
 
 PlayAgainAnswer PlayAgainPrompt(Console& console, const ColourSchemeRecord& colours) {

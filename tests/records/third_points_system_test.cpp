@@ -189,7 +189,10 @@ TEST(ThirdPointsSystemCoach, CoachesItAloneWhenOnlyItHasValues) {
 
 TEST(ThirdPointsSystemAdvice, TheSimulatorAdvisesWithItsValuesFile) {
   std::string points;
-  for (int k = 1; k <= 10; ++k) points += (k > 1 ? "," : "") + std::to_string(kTallyPoints[k]);
+  for (int k = 1; k <= 10; ++k) {
+    if (k > 1) points += ',';
+    points += std::to_string(kTallyPoints[k]);
+  }
   // Four hearts in row 1 and the five of hearts to place: the flush's cell
   // is the best one under these points. The values are the installed ones.
   strategy::SimSurroundings with = strategy::TestSurroundings();

@@ -815,7 +815,9 @@ TEST_F(WebPage, AReloadAfterFiveCardsTakesTheGameUp) {
   for (int turn = 5; turn < 25; ++turn) {
     Play({Text(std::to_string(PositionOfTurn(turn))), Key("Enter")});
     game.placed.push_back(PositionOfTurn(turn));
-    if (turn == 5) EXPECT_TRUE(SameAsModel(Page().Screen(), PlayScreenModel(kColourValues, game))) << "played on";
+    if (turn == 5) {
+      EXPECT_TRUE(SameAsModel(Page().Screen(), PlayScreenModel(kColourValues, game))) << "played on";
+    }
   }
   Play({Text("Two"), Key("Enter")});
   const std::vector<GameRecord> records = PageHistory(Page());
