@@ -109,8 +109,8 @@ PlayAgainAnswer GamePass(const CycleParts& given) {
         terms.refusal_stays = true;  // until a key: the player reads why no name was asked
       }
       terms.free_warning_row = [&] { coaching.ClearCoachRow(console, colours); };
-      record.entered =
-          HighScoreStep(console, score_files, colours, total, *game.system, *settings.points_systems, player_name, terms);
+      record.entered = HighScoreStep(console, score_files, colours, total, *game.system, *settings.points_systems,
+                                     player_name, terms);
       record.total = total;
       record.expert = coaching.ExpertTotalShown();
     }

@@ -118,8 +118,9 @@ const PointsSystem* TitleMenu(Console& console, const RunSettings& settings) {
         console, {.first_column = first_choice, .last_column = last_choice, .pointer_x = last_choice, .pointer_y = 25,
                   .cursor_column = 68});
     for (const PointsSystem& system : settings.points_systems->All()) {
+      const std::string letter(1, static_cast<char>(std::toupper(static_cast<unsigned char>(system.menu_key))));
       const int letter_column = ChoiceColumn(system.menu_key);
-      if (key == std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(system.menu_key)))) || (letter_column != 0 && column == letter_column)) return &system;
+      if (key == letter || (letter_column != 0 && column == letter_column)) return &system;
     }
     if (key == std::string(1, kInstructionsMenuKey) || column == ChoiceColumn(kInstructionsMenuKey)) return nullptr;
     console.RejectSound();

@@ -1,11 +1,15 @@
-// The platform layer: what the console needs from the machine, one small
+// The platform layer: what the game needs from the machine, one small
 // interface per service. The console library (console, machine_settings,
 // screen_cells, message_line, mouse_services, disk_services) is the only
-// code that talks to these; the game itself never does.
+// code that talks to the screen, keys, mouse, speaker, clock and machine;
+// the score files (scores/, and the lists of records/) read and write
+// through the FileDevice they are handed as an argument. The game's screens
+// never touch a device.
 //
-// Two implementations exist: the real terminal (backends/terminal, ncursesw and
-// SDL2) and the scripted headless machine used by the tests
-// (backends/headless).
+// Three machines implement them: the real terminal (backends/terminal,
+// ncursesw and SDL2, with the files of backends/posix), the web page
+// (backends/web, with the browser's storage) and the scripted headless
+// machine the tests run on (backends/headless).
 #pragma once
 
 #include <cstddef>

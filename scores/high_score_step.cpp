@@ -99,8 +99,9 @@ bool SaveWhenReady(Console& console, FileDevice* files, const ColourSchemeRecord
 
 // Loads the table; the entry when the total qualifies and the game may be
 // entered, else the refusal; then the list. True when the entry was saved.
-bool EnterAndList(Console& console, FileDevice* files, const ColourSchemeRecord& colours, int total, const PointsSystems& systems,
-                  const std::string& file_name, std::string& player_name, const EntryTerms& terms) {
+bool EnterAndList(Console& console, FileDevice* files, const ColourSchemeRecord& colours, int total,
+                  const PointsSystems& systems, const std::string& file_name, std::string& player_name,
+                  const EntryTerms& terms) {
   bool entered = false;
   HighScoreTable table = LoadHighScores(ScoreFiles(files, file_name), file_name);
   if (!terms.may_enter) {
@@ -119,8 +120,9 @@ bool EnterAndList(Console& console, FileDevice* files, const ColourSchemeRecord&
 
 }  // namespace
 
-bool HighScoreStep(Console& console, FileDevice* files, const ColourSchemeRecord& colours, int total, const PointsSystem& system,
-                   const PointsSystems& systems, std::string& player_name, const EntryTerms& terms) {
+bool HighScoreStep(Console& console, FileDevice* files, const ColourSchemeRecord& colours, int total,
+                   const PointsSystem& system, const PointsSystems& systems, std::string& player_name,
+                   const EntryTerms& terms) {
   const std::string& file_name = system.score_file;
   try {
     return EnterAndList(console, files, colours, total, systems, file_name, player_name, terms);

@@ -23,6 +23,7 @@
 #include "history/history_place.hpp"
 #include "options/command_line.hpp"
 #include "records_commands.hpp"
+#include "score_directory.hpp"
 #include "run/game_run.hpp"
 
 namespace {
@@ -81,12 +82,9 @@ int main(int argc, char** argv) {
   // The score files and the drive probe live in TMOSAICS_DIR, or in the
   // current directory.
   tally::PosixFiles files;
-  if (const char* directory = std::getenv("TMOSAICS_DIR"); directory != nullptr && *directory != '\0') {
-    std::string error;
-    if (!files.UseDirectory(directory, error)) {
-      std::fprintf(stderr, "tmosaics: TMOSAICS_DIR=%s: %s\n", directory, error.c_str());
-      return 1;
-    }
+  if (std::string failure; !tally::UseScoreDirectory(files, failure)) {
+    std::fprintf(stderr, "tmosaics: %s\n", failure.c_str());
+    return 1;
   }
 
   // The record of every game, in the state directory, unless the player

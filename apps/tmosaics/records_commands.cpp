@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -15,19 +14,17 @@
 #include "history/history_place.hpp"
 #include "records/expert_totals.hpp"
 #include "records/records_command.hpp"
+#include "score_directory.hpp"
 
 namespace tally {
 
 int RunRecordsCommand(const CommandLine& line) {
   if (line.action == CommandLine::Action::kScores) {
-    // The score directory as the game uses it: TMOSAICS_DIR, or the current one.
+    // The score directory as the game uses it.
     PosixFiles files;
-    if (const char* directory = std::getenv("TMOSAICS_DIR"); directory != nullptr && *directory != '\0') {
-      std::string error;
-      if (!files.UseDirectory(directory, error)) {
-        std::cerr << "tmosaics: TMOSAICS_DIR=" << directory << ": " << error << "\n";
-        return 1;
-      }
+    if (std::string failure; !UseScoreDirectory(files, failure)) {
+      std::cerr << "tmosaics: " << failure << "\n";
+      return 1;
     }
     return records::RunScores(line.scores_table, files, std::cout, std::cerr);
   }

@@ -43,7 +43,12 @@ PathRead PosixPathFiles::ReadWhole(const std::string& path, std::size_t limit, s
     return read;
   }
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd.get(), &info) != 0) {
+    read.outcome = PathRead::Outcome::kNotRead;
+    read.detail = std::strerror(errno);
+    return read;
+  }
+  if (!S_ISREG(info.st_mode)) {
     read.outcome = PathRead::Outcome::kNotRegular;
     read.detail = WhatStandsThere(info.st_mode);
     return read;

@@ -182,7 +182,8 @@ TEST(ThirdPointsSystemCoach, CoachesItAloneWhenOnlyItHasValues) {
   ASSERT_NE(set_up.coach, nullptr) << set_up.message;
   EXPECT_TRUE(set_up.coach->Coaches(Tally()));
   EXPECT_FALSE(set_up.coach->Coaches(*Registry().WithId("american")));
-  EXPECT_EQ(set_up.note, "The coach has no stored values for American and English play: American and English games go uncoached.");
+  EXPECT_EQ(set_up.note,
+            "The coach has no stored values for American and English play: American and English games go uncoached.");
   EXPECT_NE(set_up.message.find(folder + "/american.tmv"), std::string::npos) << set_up.message;
 }
 
@@ -193,9 +194,10 @@ TEST(ThirdPointsSystemAdvice, TheSimulatorAdvisesWithItsValuesFile) {
   // is the best one under these points. The values are the installed ones.
   strategy::SimSurroundings with = strategy::TestSurroundings();
   with.values = InstalledDisk();
-  const strategy::Outcome run = strategy::Simulate(
-      {"advise", "--table", "2H 9H JH KH . . . . . . . . . . . . . . . . . . . . .", "--card", "5H", "--points", points, "--json"},
-      with);
+  const strategy::Outcome run =
+      strategy::Simulate({"advise", "--table", "2H 9H JH KH . . . . . . . . . . . . . . . . . . . . .", "--card", "5H",
+                          "--points", points, "--json"},
+                         with);
   ASSERT_EQ(run.status, 0) << run.err;
   const auto json = nlohmann::json::parse(run.out);
   ASSERT_EQ(json["positions"].size(), 21u) << run.out;

@@ -364,7 +364,8 @@ TEST_F(HighScoreStepTest, TheScoresGoToTheFilesTheStepIsHanded) {
   Store("tmosaics.sca", HighScoreTable{}, 33);
   M().directory_writable = false;  // the console's own would take the warning
   M().Keys("Sam\r");
-  EXPECT_TRUE(HighScoreStep(console, &other, settings.colours, 95, *scoring_system, *settings.points_systems, player_name));
+  EXPECT_TRUE(
+      HighScoreStep(console, &other, settings.colours, 95, *scoring_system, *settings.points_systems, player_name));
   HighScoreTable expected = FullTable();
   InsertHighScore(expected, "Sam", "12-21-1989", 95);
   EXPECT_EQ(other.Files()["tmosaics.sca"].bytes, ScoreRecordsText(expected));

@@ -374,5 +374,14 @@ TEST(RecordsWithoutAScreen, TheHighScoreListsFromMissingGoodAndDamagedFiles) {
   std::filesystem::remove_all(directory);
 }
 
+// TMOSAICS_DIR naming no directory ends the lists as it ends the game.
+TEST(RecordsWithoutAScreen, TheListsRefuseATmosaicsDirThatIsNoDirectory) {
+  const ProgramOutcome run =
+      RunCollecting("/usr/bin/env", {"env", "TMOSAICS_DIR=/nonexistent/scores", TMOSAICS_BINARY, "--scores"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tmosaics: TMOSAICS_DIR=/nonexistent/scores: No such file or directory\n");
+  EXPECT_EQ(run.out, "");
+}
+
 }  // namespace
 }  // namespace tally::testing
