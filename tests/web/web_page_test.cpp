@@ -571,7 +571,17 @@ TEST_F(WebPage, PhoneByTapsWithTheNameTypedAsText) {
   Page().Open(true, "", true);
   const auto screen = Page().Box("#screen");
   EXPECT_NEAR(screen[2], 390, 1) << "upright, the screen keeps the full width";
+  // The heading row stays whole in sight, whatever takes the focus.
+  const auto row_one_in_sight = [&](const char* when) {
+    const auto row = Page().Box("#screen>.r");
+    EXPECT_GE(row[1], 0) << when;
+    EXPECT_NEAR(row[3], screen[3] / 25, 0.01) << when;
+    EXPECT_LE(row[1] + row[3], 844) << when;
+    EXPECT_EQ(PageValue("String(window.scrollY)"), "0") << when;
+  };
+  row_one_in_sight("the title");
   Page().Tap(62, 25);  // the A of the menu
+  row_one_in_sight("the game");
   EXPECT_NE(RowText(Page().Screen(), 25).find("Position 1-25"), std::string::npos) << PageText(Page().Screen());
   for (int position = 25; position >= 1; --position) {
     int column = 0, row = 0;
@@ -587,7 +597,9 @@ TEST_F(WebPage, PhoneByTapsWithTheNameTypedAsText) {
   ASSERT_NE(RowText(prompt, 25).find("Please enter your name"), std::string::npos) << PageText(prompt);
   Page().Tap(70, 25);
   EXPECT_EQ(PageValue("document.activeElement.id"), "keyboard") << "the phone's keyboard is up";
+  row_one_in_sight("the name prompt, the phone's keyboard up");
   Page().Input("Tapx");
+  row_one_in_sight("the name prompt, a name typed");
   Page().Press("Backspace");
   EXPECT_NE(RowText(Page().Screen(), 25).find("Tap"), std::string::npos) << PageText(Page().Screen());
   EXPECT_EQ(RowText(Page().Screen(), 25).find("Tapx"), std::string::npos) << PageText(Page().Screen());
