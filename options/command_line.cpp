@@ -131,7 +131,7 @@ std::string UsageText(const PointsSystems& systems) {
   for (const PointsSystem& system : systems.All()) ids += (ids.empty() ? "" : "|") + system.id;
   return "Usage: tmosaics [/Q] [/M] [--no-mouse] [--coach] [--deal N|daily]\n"
          "                [--no-history]\n"
-         "       tmosaics --review [N] [--json] | --scores [" + ids + "]\n"
+         "       tmosaics --review [N|CODE] [--json] | --scores [" + ids + "]\n"
          "       tmosaics --stats [--expert] | --help | --version\n"
          "Tally Mosaics: a one-deck poker solitaire on an 80x25 (or 80x24) terminal.\n"
          "\n"
@@ -147,7 +147,8 @@ std::string UsageText(const PointsSystems& systems) {
          "                A chosen deal is not entered in the high scores\n"
          "  --no-history  keep no record of this run's games, as TMOSAICS_HISTORY=off\n"
          "  --review [N]  the expert's review of the game N back (default 1, the last),\n"
-         "                without the full screen; --json: as one JSON object\n"
+         "                without the full screen; --json: as one JSON object;\n"
+         "  --review CODE the game of a share code (printed on leaving a chosen deal)\n"
          "  --scores [" + ids + "]  print the high-score lists and exit\n"
          "  --stats       the statistics of your games; --expert first works out the\n"
          "                expert's totals the records lack, and keeps them\n"
