@@ -16,13 +16,6 @@ bool IsBlank(std::string_view line) {
 
 }  // namespace
 
-std::ptrdiff_t TextSource::Read(char* buffer, std::size_t size) {
-  const std::size_t n = std::min(size, text_.size());
-  if (n > 0) std::memcpy(buffer, text_.data(), n);
-  text_.remove_prefix(n);
-  return static_cast<std::ptrdiff_t>(n);
-}
-
 void ReadHistoryLines(ByteSource& bytes,
                       const std::function<void(int number, std::string_view line, bool cut)>& each) {
   std::vector<char> buffer(64 * 1024);

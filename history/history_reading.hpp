@@ -13,6 +13,7 @@
 #include "cards/points_systems.hpp"
 #include "history/game_record.hpp"
 #include "platform/platform.hpp"
+#include "platform/text_source.hpp"  // a history held as text, read as a file
 
 namespace tally {
 
@@ -41,15 +42,5 @@ HistoryTally ReadHistory(ByteSource& bytes, const std::function<void(const GameR
 // The one note for the damaged lines of `file` ("" when there are none):
 // "history.jsonl: 2 damaged lines skipped (line 7: not a JSON object)".
 std::string DamagedLinesNote(const std::string& file, const HistoryTally& tally);
-
-// A ByteSource over bytes in memory, for reading a history held as text.
-class TextSource final : public ByteSource {
- public:
-  explicit TextSource(std::string_view text) : text_(text) {}
-  std::ptrdiff_t Read(char* buffer, std::size_t size) override;
-
- private:
-  std::string_view text_;
-};
 
 }  // namespace tally

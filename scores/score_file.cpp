@@ -5,6 +5,7 @@
 
 #include "console/disk_services.hpp"
 #include "platform/program_end.hpp"
+#include "platform/text_source.hpp"
 
 namespace tally {
 
@@ -138,20 +139,6 @@ class RecordReader {
   bool ended_ = false;
 };
 
-class ViewSource final : public ByteSource {
- public:
-  explicit ViewSource(std::string_view bytes) : bytes_(bytes) {}
-  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, bytes_.size());
-    std::copy_n(bytes_.data(), n, buffer);
-    bytes_.remove_prefix(n);
-    return static_cast<std::ptrdiff_t>(n);
-  }
-
- private:
-  std::string_view bytes_;
-};
-
 // A byte that a quoted field cannot carry: the quote would end the field, the
 // end-of-file byte would end the data.
 char StorableByte(char c) {
@@ -169,7 +156,7 @@ void AppendQuoted(std::string& out, const std::string& text) {
 }  // namespace
 
 ScoreFileReading ReadScoreRecords(std::string_view bytes) {
-  ViewSource source(bytes);
+  TextSource source(bytes);
   return ReadScoreRecords(source);
 }
 

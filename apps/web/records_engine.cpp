@@ -33,26 +33,12 @@ class HistoryBytes final : public tally::HistoryStore {
   }
   tally::FileStatus Read(const std::function<void(tally::ByteSource&)>& reader, std::string&) const override {
     if (bytes_.empty()) return tally::FileStatus::kMissing;
-    Source source(bytes_);
+    tally::TextSource source(bytes_);
     reader(source);
     return tally::FileStatus::kDone;
   }
 
  private:
-  class Source final : public tally::ByteSource {
-   public:
-    explicit Source(const std::string& bytes) : bytes_(bytes) {}
-    std::ptrdiff_t Read(char* buffer, std::size_t size) override {
-      const std::size_t count = std::min(size, bytes_.size() - at_);
-      std::memcpy(buffer, bytes_.data() + at_, count);
-      at_ += count;
-      return static_cast<std::ptrdiff_t>(count);
-    }
-
-   private:
-    const std::string& bytes_;
-    std::size_t at_ = 0;
-  };
   std::string bytes_;
 };
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/text_source.hpp"
+
 namespace tally {
 
 namespace {
@@ -42,21 +44,6 @@ class TabLock {
 
 constexpr const char* kRefusedStorage = "the browser refuses this page its storage";
 constexpr const char* kFullStorage = "No space left on device (the browser's storage for this page is full)";
-
-class StringSource final : public ByteSource {
- public:
-  explicit StringSource(const std::string& bytes) : bytes_(bytes) {}
-  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
-    const std::size_t count = std::min(size, bytes_.size() - at_);
-    std::memcpy(buffer, bytes_.data() + at_, count);
-    at_ += count;
-    return static_cast<std::ptrdiff_t>(count);
-  }
-
- private:
-  const std::string& bytes_;
-  std::size_t at_ = 0;
-};
 
 // The file's bytes; kMissing or kFailed when there are none to read.
 FileStatus Load(const std::string& name, std::string& bytes, std::string& error) {
@@ -103,7 +90,7 @@ FileStatus WebStorageFiles::Read(const std::string& name, const std::function<vo
   std::string bytes;
   const FileStatus status = Load(name, bytes, error);
   if (status != FileStatus::kDone) return status;
-  StringSource source(bytes);
+  TextSource source(bytes);
   reader(source);
   return FileStatus::kDone;
 }
@@ -119,7 +106,7 @@ FileStatus WebStorageFiles::Update(const std::string& name, int,
   std::string current;
   const FileStatus status = Load(name, current, error);
   if (status == FileStatus::kFailed) return status;
-  StringSource source(current);
+  TextSource source(current);
   std::string replacement;
   if (!update(source, replacement)) return FileStatus::kDone;
   return Store(name, replacement, error);
