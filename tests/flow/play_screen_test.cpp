@@ -148,24 +148,32 @@ struct TurnCase {
 
 void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 
-class TurnInput : public FlowGame, public ::testing::WithParamInterface<TurnCase> {};
+class TurnInput : public FlowGame, public ::testing::WithParamInterface<TurnCase> {
+ protected:
+  // Plays the case's script on a game booted as given, then checks how the
+  // game ended or waits, where the cards went, the refusals and the screen.
+  void PlayTurnCase(const TurnCase& c, bool mouse, bool typed_positions) {
+    BootFixed(mouse);
+    settings.typed_positions = typed_positions;
+    c.script(M());
+    const auto outcome = RunGame();
+    if (c.quit) {
+      EXPECT_EQ(outcome, GameOutcome::kQuit) << c.name;
+    } else {
+      EXPECT_FALSE(outcome.has_value()) << c.name << ": the game should still wait for a position";
+    }
+    so_far.placed = c.placed;
+    for (int p = 1; p <= 25; ++p)
+      EXPECT_EQ(game.table[static_cast<std::size_t>(p)], so_far.CardOn(p)) << c.name << ", position " << p;
+    EXPECT_EQ(Rejections(), c.rejections) << c.name;
+    EXPECT_TRUE(SameScreen(M(), PlayScreenModel(settings.colours, so_far, c.shown))) << c.name;
+  }
+};
 
 TEST_P(TurnInput, DigitsClicksAndKeys) {
   const TurnCase& c = GetParam();
-  BootFixed(c.mouse);
-  c.script(M());
-  const auto outcome = RunGame();
-  if (c.quit) {
-    EXPECT_EQ(outcome, GameOutcome::kQuit) << c.name;
-  } else {
-    EXPECT_FALSE(outcome.has_value()) << c.name << ": the game should still wait for a position";
-  }
-  so_far.placed = c.placed;
-  for (int p = 1; p <= 25; ++p)
-    EXPECT_EQ(game.table[static_cast<std::size_t>(p)], so_far.CardOn(p)) << c.name << ", position " << p;
-  EXPECT_EQ(Rejections(), c.rejections) << c.name;
+  PlayTurnCase(c, c.mouse, false);
   EXPECT_EQ(Beeps(), c.beeps) << c.name;
-  EXPECT_TRUE(SameScreen(M(), PlayScreenModel(settings.colours, so_far, c.shown))) << c.name;
 }
 
 const TurnCase kTurnCases[] = {
@@ -238,20 +246,7 @@ class TypedWithAMouse : public TurnInput {};
 
 TEST_P(TypedWithAMouse, DigitsAndEnterClicksAtOnce) {
   const TurnCase& c = GetParam();
-  BootFixed(true);
-  settings.typed_positions = true;
-  c.script(M());
-  const auto outcome = RunGame();
-  if (c.quit) {
-    EXPECT_EQ(outcome, GameOutcome::kQuit) << c.name;
-  } else {
-    EXPECT_FALSE(outcome.has_value()) << c.name << ": the game should still wait for a position";
-  }
-  so_far.placed = c.placed;
-  for (int p = 1; p <= 25; ++p)
-    EXPECT_EQ(game.table[static_cast<std::size_t>(p)], so_far.CardOn(p)) << c.name << ", position " << p;
-  EXPECT_EQ(Rejections(), c.rejections) << c.name;
-  EXPECT_TRUE(SameScreen(M(), PlayScreenModel(settings.colours, so_far, c.shown))) << c.name;
+  PlayTurnCase(c, true, true);
   if (!c.quit) {
     // Waiting for the next answer: the cursor after the prompt and the pointer both.
     EXPECT_TRUE(M().CursorShown()) << c.name;
