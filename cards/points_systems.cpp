@@ -68,6 +68,12 @@ const PointsSystem* PointsSystems::At(int index) const {
   return &systems_[static_cast<std::size_t>(index)];
 }
 
+int PointsSystems::PlaceOf(const PointsSystem& system) const {
+  for (std::size_t k = 0; k < systems_.size(); ++k)
+    if (systems_[k] == system) return static_cast<int>(k);
+  return -1;
+}
+
 const PointsSystems& BuiltInPointsSystems() {
   static const PointsSystems built_in = MakeBuiltIn();
   return built_in;

@@ -41,6 +41,8 @@ class PointsSystems {
   const PointsSystem* WithMenuKey(char key) const;        // in any case
   const PointsSystem* WithPoints(const PointsTable& points) const;
   const PointsSystem* At(int index) const;  // by place in All(), from 0
+  // The system's place in All(), from 0; -1 when it is none of them.
+  int PlaceOf(const PointsSystem& system) const;
 
  private:
   std::vector<PointsSystem> systems_;

@@ -36,11 +36,11 @@ Wide Factorial(int n) {
 std::string ShareCode(const GameRecord& record, const PointsSystems& systems) {
   const PointsSystem* system = systems.WithId(record.table);
   if (system == nullptr || !record.Finished()) return "";
-  const std::size_t index = static_cast<std::size_t>(system - systems.All().data());
+  const int index = systems.PlaceOf(*system);
   if (index > 127) return "";
   Bytes bytes{};
   for (int i = 0; i < 8; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(record.deal >> (56 - 8 * i));
-  bytes[8] = static_cast<std::uint8_t>(index | (record.daily ? 0x80u : 0u));
+  bytes[8] = static_cast<std::uint8_t>(static_cast<unsigned>(index) | (record.daily ? 0x80u : 0u));
   // The positions' order as its rank in the factorial number system.
   std::array<bool, 26> taken{};
   Wide rank = 0;

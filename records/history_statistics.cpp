@@ -13,7 +13,7 @@ namespace {
 // A system's place in the registry; after them all for another table.
 std::size_t TableRank(const PointsSystems& systems, const std::string& table) {
   const PointsSystem* system = systems.WithId(table);
-  return system != nullptr ? static_cast<std::size_t>(system - systems.All().data()) : systems.All().size();
+  return system != nullptr ? static_cast<std::size_t>(systems.PlaceOf(*system)) : systems.All().size();
 }
 
 std::string Fixed(double value, int decimals) {

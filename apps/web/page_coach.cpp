@@ -53,14 +53,6 @@ std::string TakeText(char* text) {
   return copy;
 }
 
-// The system's place among the game's systems; -1 for another.
-int SystemNumber(const PointsSystem& system) {
-  const auto& all = BuiltInPointsSystems().All();
-  for (std::size_t k = 0; k < all.size(); ++k)
-    if (all[k] == system) return static_cast<int>(k);
-  return -1;
-}
-
 }  // namespace
 
 PageCoachStart StartPageCoach() {
@@ -75,11 +67,11 @@ PageCoachStart StartPageCoach() {
 }
 
 bool PageCoach::Coaches(const PointsSystem& system) const {
-  const int number = SystemNumber(system);
+  const int number = BuiltInPointsSystems().PlaceOf(system);
   return number >= 0 && number < 32 && coached_[static_cast<std::size_t>(number)];
 }
 
-void PageCoach::NewGame(const PointsSystem& system) { PageCoachNewGame(SystemNumber(system)); }
+void PageCoach::NewGame(const PointsSystem& system) { PageCoachNewGame(BuiltInPointsSystems().PlaceOf(system)); }
 
 void PageCoach::NewCard(const TableArray& table, Card card) {
   int cells[25];

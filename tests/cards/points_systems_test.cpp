@@ -58,6 +58,10 @@ TEST(PointsSystems, LookupsByIdKeyAndPointsInAnyCase) {
   EXPECT_EQ(systems.At(1), &systems.All()[1]);
   for (const int outside : {2, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()})
     EXPECT_EQ(systems.At(outside), nullptr) << outside;
+  // And the place of a system, a copy of it too; none for another registry's.
+  EXPECT_EQ(systems.PlaceOf(systems.All()[0]), 0);
+  EXPECT_EQ(systems.PlaceOf(PointsSystem(systems.All()[1])), 1);
+  EXPECT_EQ(systems.PlaceOf(BuiltInPointsSystems().All()[1]), -1);
 }
 
 // Every lookup finds one system: a registry whose systems share what the
